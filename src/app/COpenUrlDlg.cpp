@@ -5,8 +5,8 @@
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
 #include "res/ResourceIds.h"
-#include "sources/CRegistryAccess.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
+#include "registry/RecentUrlStore.h"
 
 namespace linkrake {
 

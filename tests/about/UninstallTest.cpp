@@ -15,8 +15,8 @@
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
-#include "sources/CRegistryAccess.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
+#include "registry/RecentUrlStore.h"
 #include "support/TempDir.h"
 
 namespace linkrake {

@@ -22,7 +22,7 @@
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/RecentUrlStore.h"
 
 namespace linkrake::testing {
 namespace {

@@ -29,9 +29,9 @@
 #include "framework/testing/RecordingMessageBox.h"
 #include "registry/SettingsLocation.h"
 #include "res/ResourceIds.h"
-#include "sources/CRegistryAccess.h"
+#include "registry/CRegistryAccess.h"
 #include "sources/OpenUrlCommand.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/RecentUrlStore.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 

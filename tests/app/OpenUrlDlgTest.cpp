@@ -19,8 +19,8 @@
 #include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "res/ResourceIds.h"
-#include "sources/CRegistryAccess.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
+#include "registry/RecentUrlStore.h"
 #include "support/TempDir.h"
 
 namespace linkrake {

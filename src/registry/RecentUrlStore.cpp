@@ -1,4 +1,4 @@
-#include "sources/RecentUrlStore.h"
+#include "registry/RecentUrlStore.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 
 #include "TempSettings.h"
 #include "registry/SettingsLocation.h"
-#include "sources/CRegistryAccess.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 namespace {

@@ -1,4 +1,4 @@
-#include "sources/CRegistryAccess.h"
+#include "registry/CRegistryAccess.h"
 
 #include <optional>
 

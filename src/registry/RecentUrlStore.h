@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sources/CRegistryAccess.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 

@@ -9,7 +9,7 @@
 #include "registry/CAppProfile.h"
 #include "registry/ProductKeyRemoval.h"
 #include "registry/ProductKeys.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/RecentUrlStore.h"
 
 namespace linkrake {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "sources/RecentUrlStore.h"
+#include "registry/RecentUrlStore.h"
 
 namespace linkrake {
 namespace {
