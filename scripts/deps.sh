@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when all are there.
+# Installs the Debian packages a task needs; does nothing when all are there. Safe to run twice.
+#   scripts/deps.sh [GROUP...]
+# Groups: build (always: the two programs), tests (the test suites and the sanitizer build),
+# desktop (the check in a real X session), package (the Debian packages and their checks),
+# bench (the speed comparison), cli-only (the command-line tool alone, without Qt).
 set -euo pipefail
-want=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libcpp-httplib-dev
-      libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ripgrep)
-want+=("$@")
+cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev)
+declare -A group=(
+  [build]="qt6-base-dev"
+  [cli-only]=""
+  [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev zlib1g-dev clang-14
+           libclang-rt-14-dev"
+  [desktop]="xvfb xauth openbox xdotool xclip"
+  [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"
+  [bench]="ripgrep"
+)
+want=("${cli[@]}")
+groups=("$@")
+# Without a group: what building and starting the window needs.
+[ ${#groups[@]} -gt 0 ] || groups=(build)
+for g in "${groups[@]}"; do
+  [ -n "${group[$g]+x}" ] || { echo "deps.sh: unknown group '$g'" >&2; exit 2; }
+  # shellcheck disable=SC2206
+  want+=(${group[$g]})
+done
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]}" >&2
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

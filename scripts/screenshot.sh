@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 picture="${1:-docs/linkrake-window.png}"
 build="${LINKRAKE_SHOT_BUILD:-build-screenshot}"
 
-cmake -S . -B "$build" -G Ninja -DLINKRAKE_TEST_DIRS=app >/dev/null
+cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j2 --target linkrake_window_shot
 
 # Settings and the temporary file go to a folder of their own, not the user's.

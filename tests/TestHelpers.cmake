@@ -31,4 +31,7 @@ endif()
 # widgets: the main above and the framework's test kit (framework/testing/).
 function(linkrake_widget_gtest name)
   _linkrake_gtest_program(${name} linkrake_widget_gtest ${ARGN})
+  if(COMMAND linkrake_help_beside)
+    linkrake_help_beside(${name})
+  endif()
 endfunction()

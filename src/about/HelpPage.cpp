@@ -17,8 +17,8 @@ std::vector<std::string> HelpPageCandidates(const std::string& programFolder) {
     const std::filesystem::path installed = std::filesystem::path(programFolder) / ".." /
                                             LINKRAKE_INSTALL_DATADIR / "doc" / "linkrake" / kHelpPageName;
     candidates.push_back(installed.lexically_normal().string());
+    candidates.push_back((std::filesystem::path(programFolder) / "help" / kHelpPageName).string());
   }
-  candidates.push_back((std::filesystem::path(LINKRAKE_HELP_SOURCE_DIR) / kHelpPageName).string());
   return candidates;
 }
 

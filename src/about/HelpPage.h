@@ -11,7 +11,8 @@ namespace linkrake {
 inline constexpr char kHelpPageName[] = "linkrake-help.html";
 
 // Where the page may be, in the order they are tried: installed beside the program
-// (<program folder>/../<data folder>/doc/linkrake), then the source tree of the build.
+// (<program folder>/../<data folder>/doc/linkrake), then in the help folder a build puts beside
+// the program (<program folder>/help).
 std::vector<std::string> HelpPageCandidates(const std::string& programFolder);
 // The first candidate that is a file, or "".
 std::string FindHelpPage(const std::vector<std::string>& candidates);

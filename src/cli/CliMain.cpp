@@ -35,7 +35,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     return kExitDone;
   }
   if (options.version) {
-    out << "linkrake-cli " LINKRAKE_VERSION "\n" << std::flush;
+    out << kCliVersion << std::flush;
     return kExitDone;
   }
 

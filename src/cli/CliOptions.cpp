@@ -7,6 +7,13 @@ const char kCliUsage[] =
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [--progress]\n"
     "                    FILE | --url ADDRESS\n";
 
+const char kCliVersion[] =
+    "linkrake-cli " LINKRAKE_VERSION "\n"
+    "Copyright (c) 2026 Morvane and the Linkrake contributors\n"
+    "License: MIT <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 const char kCliHelp[] =
     "\nLists the links in FILE (- reads standard input), or in the page at ADDRESS, one a line,\n"
     "sorted.\n"

@@ -34,5 +34,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& args);
 
 extern const char kCliUsage[];
 extern const char kCliHelp[];
+// What --version prints: the program, its version and its licence.
+extern const char kCliVersion[];
 
 }  // namespace linkrake

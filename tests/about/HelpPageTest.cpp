@@ -34,12 +34,12 @@ class HelpPageTest : public ::testing::Test {
   RecordingShell shell;
 };
 
-TEST_F(HelpPageTest, ABuildRunFindsThePageInTheSourceTree) {
+TEST_F(HelpPageTest, ABuildRunFindsThePageCopiedBesideTheProgram) {
   const std::string page = HelpPagePath();
   ASSERT_FALSE(page.empty());
-  EXPECT_TRUE(fs::equivalent(page, kSourcePage));
-  const std::string html = testing::ReadFileBytes(page);
-  EXPECT_NE(html.find("<title>Linkrake Help</title>"), std::string::npos);
+  EXPECT_EQ(fs::path(page).parent_path().filename(), "help");
+  EXPECT_EQ(testing::ReadFileBytes(page), testing::ReadFileBytes(kSourcePage));
+  EXPECT_NE(testing::ReadFileBytes(page).find("<title>Linkrake Help</title>"), std::string::npos);
 }
 
 TEST_F(HelpPageTest, AnInstalledPageBesideTheProgramComesFirst) {
@@ -49,8 +49,11 @@ TEST_F(HelpPageTest, AnInstalledPageBesideTheProgramComesFirst) {
   fs::create_directories(docs);
   const std::vector<std::string> candidates = HelpPageCandidates((prefix.Path() / "bin").string());
 
-  // Not installed yet: the source tree's page.
-  EXPECT_TRUE(fs::equivalent(FindHelpPage(candidates), kSourcePage));
+  // Nowhere yet; then the copy a build puts beside the program.
+  EXPECT_EQ(FindHelpPage(candidates), "");
+  fs::create_directories(prefix.Path() / "bin" / "help");
+  prefix.Write("bin/help/linkrake-help.html", "<html></html>");
+  EXPECT_EQ(FindHelpPage(candidates), (prefix.Path() / "bin" / "help" / kHelpPageName).string());
   const std::string installed = (docs / kHelpPageName).string();
   prefix.Write("share/doc/linkrake/linkrake-help.html", "<html></html>");
   EXPECT_EQ(FindHelpPage(candidates), installed);

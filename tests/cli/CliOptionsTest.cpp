@@ -162,7 +162,8 @@ TEST(CliExitStatus, HelpAndVersion) {
   EXPECT_EQ(help.err, "");
   const auto version = RunCliWith({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "linkrake-cli " LINKRAKE_VERSION "\n");
+  EXPECT_EQ(version.out.rfind("linkrake-cli " LINKRAKE_VERSION "\n", 0), 0u);
+  EXPECT_NE(version.out.find("License: MIT"), std::string::npos);
 }
 
 TEST(CliOutput, TheNoLinksItemIsNotPrinted) {

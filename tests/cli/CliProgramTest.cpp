@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliOptions.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -79,7 +80,7 @@ TEST(CliProgram, RunsAsACommand) {
       {"a missing file", {dir.File("missing")}, "", 1, "",
        "linkrake-cli: Unable to open selected file.\n"},
       {"no file", {}, "", 2, "", "linkrake-cli: no FILE given\n"},
-      {"--version", {"--version"}, "", 0, "linkrake-cli " LINKRAKE_VERSION "\n", ""},
+      {"--version", {"--version"}, "", 0, kCliVersion, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -128,8 +128,8 @@ TEST_P(MainTemplateControl, TakesTheFocusByTabOnlyWithATabStop) {
 
 std::string ControlName(const ::testing::TestParamInfo<std::size_t>& info) {
   const ControlTemplate& c = MainTemplate().controls.at(info.param);
-  std::string name = "n" + std::to_string(info.param + 1) + "_" + ClassOfKind(c.kind());
-  if (c.id != IDC_STATIC) name += "_" + std::to_string(c.id);
+  std::string name = std::string("n").append(std::to_string(info.param + 1)).append("_").append(ClassOfKind(c.kind()));
+  if (c.id != IDC_STATIC) name.append("_").append(std::to_string(c.id));
   return name;
 }
 

@@ -136,7 +136,7 @@ TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
             }
             SettingsStore store(temp.folder());
             for (int i = 0; i < kWrites; ++i) {
-                if (!store.writeValue("Shared\\" + who, "v" + std::to_string(i), std::to_string(i))) {
+                if (!store.writeValue(std::string("Shared\\").append(who), std::string("v").append(std::to_string(i)), std::to_string(i))) {
                     return 1;
                 }
             }
@@ -156,7 +156,7 @@ TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->values().size(), static_cast<std::size_t>(kWrites));
         for (int i = 0; i < kWrites; ++i) {
-            const std::string* value = key->value("v" + std::to_string(i));
+            const std::string* value = key->value(std::string("v").append(std::to_string(i)));
             ASSERT_NE(value, nullptr) << i;
             EXPECT_EQ(*value, std::to_string(i));
         }

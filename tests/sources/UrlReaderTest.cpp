@@ -62,7 +62,7 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
         {"missing", 404, "text/html", false, "<h1>Not here</h1>"},
     };
     for (const Case& c : cases) {
-        server.routes().Get("/" + std::string(c.name), [&c](const httplib::Request&,
+        server.routes().Get(std::string("/").append(c.name), [&c](const httplib::Request&,
                                                              httplib::Response& response) {
             response.status = c.status;
             if (!c.chunked) {
@@ -85,7 +85,7 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CUrlReader reader;
-        expectPage(reader.Download(server.url("/" + std::string(c.name))), c.body);
+        expectPage(reader.Download(server.url(std::string("/").append(c.name))), c.body);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
                                      {"deflate", test::Wrapping::Zlib}};
     for (const Case& c : cases) {
         const std::string sent = test::compress(page, c.wrapping);
-        server.routes().Get("/" + std::string(c.encoding),
+        server.routes().Get(std::string("/").append(c.encoding),
                             [sent, &c](const httplib::Request&, httplib::Response& response) {
                                 response.set_header("Content-Encoding", c.encoding);
                                 response.set_content(sent, "application/octet-stream");
@@ -110,7 +110,7 @@ TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
         CUrlReader reader;
-        expectPage(reader.Download(server.url("/" + std::string(c.encoding))), page);
+        expectPage(reader.Download(server.url(std::string("/").append(c.encoding))), page);
     }
 }
 
