@@ -123,6 +123,15 @@ TEST_P(MainTemplateControl, TakesTheFocusByTabOnlyWithATabStop) {
   if (kind != ControlKind::StaticText && kind != ControlKind::StaticIcon && kind != ControlKind::GroupBox &&
       kind != ControlKind::ProgressBar)
     expected = (Template().style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+  // A group of option buttons is one Tab stop, at its checked button or, while none is
+  // checked, its first.
+  if (kind == ControlKind::RadioButton) {
+    auto& radio = static_cast<QAbstractButton&>(Widget());
+    ASSERT_NE(radio.group(), nullptr);
+    const QAbstractButton* checked = radio.group()->checkedButton();
+    const bool stop = checked ? checked == &radio : Template().id == IDC_OPT_AHREF;
+    expected = stop ? Qt::StrongFocus : Qt::ClickFocus;
+  }
   EXPECT_EQ(Widget().focusPolicy(), expected);
 }
 
