@@ -16,6 +16,7 @@
 
 #include "framework/ControlProperties.h"
 #include "framework/RadioGroupKeys.h"
+#include "framework/TextFit.h"
 #include "res/Icons.h"
 #include "res/WindowStyles.h"
 
@@ -220,6 +221,8 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const DialogTemplate& t) {
     }
   }
   Order(built.controls);
+  // The layout keeps the units of the template's font; the texts get a size they fit in.
+  FitTextFont(*built.client, built.controls);
   for (QButtonGroup* group : groups) KeyboardRadioGroup(*group);
   return built;
 }
