@@ -24,6 +24,7 @@
 #include "framework/DataExchange.h"
 #include "framework/FileDialog.h"
 #include "res/Icons.h"
+#include "sources/PrivateTempFolder.h"
 
 namespace linkrake {
 namespace {
@@ -104,11 +105,14 @@ bool CExtractDlg::OnInitDialog() {
 
 void CExtractDlg::MakeTempPath() {
   m_szTempPath[0] = '\0';
+  m_tempFolder.reset();
   std::error_code error;
-  std::string folder = std::filesystem::temp_directory_path(error).string();
-  if (error || folder.empty()) return;
-  if (folder.back() != '/') folder += '/';
-  const std::string path = folder + kTempFileName;
+  const std::string temp = std::filesystem::temp_directory_path(error).string();
+  if (error || temp.empty()) return;
+  // Two windows at once each download into a folder of their own.
+  m_tempFolder = PrivateTempFolder::Make(temp);
+  if (!m_tempFolder) return;
+  const std::string path = m_tempFolder->Path() + "/" + kTempFileName;
   // A path that does not fit leaves none: no download can then be written anywhere.
   if (path.size() >= kTempPathSize) return;
   std::memcpy(m_szTempPath, path.c_str(), path.size() + 1);
@@ -118,6 +122,7 @@ void CExtractDlg::OnDestroy() {
   CDialog::OnDestroy();
   // Usually there is nothing to delete: no page was downloaded, or a search took it already.
   if (m_szTempPath[0] != '\0') std::remove(m_szTempPath);
+  m_tempFolder.reset();
 }
 
 void CExtractDlg::paintEvent(QPaintEvent* event) {

@@ -24,10 +24,12 @@ namespace linkrake {
 class CDataExchange;
 class DialogSearchHost;
 class LinkListModel;
+class PrivateTempFolder;
 
 // Room for the temporary file's path and its terminating NUL.
 inline constexpr std::size_t kTempPathSize = 260;
-// The name of the temporary file in the user's temporary folder.
+// The name of the temporary file, inside a folder of this window's own in the user's
+// temporary folder.
 inline constexpr char kTempFileName[] = "_tmp_morvane";
 
 class CExtractDlg : public CDialog {
@@ -77,8 +79,8 @@ class CExtractDlg : public CDialog {
   // Lets the view catch up with what the search did to the list.
   void RefreshList();
   void SetProgressPos(int pos);
-  // The temporary file's path: the user's temporary folder and kTempFileName; empty when the
-  // two do not fit the buffer.
+  // The temporary file's path: a new private folder in the user's temporary folder and
+  // kTempFileName; empty when the folder cannot be made or the path does not fit the buffer.
   void MakeTempPath();
 
   std::string m_strInputPath;
@@ -102,6 +104,8 @@ class CExtractDlg : public CDialog {
   std::string m_strExclude;
   QRadioButton* m_ftpRadio = nullptr;
   QIcon m_hIcon;
+  // Holds the temporary file; removed with it when the window goes.
+  std::unique_ptr<PrivateTempFolder> m_tempFolder;
 };
 
 }  // namespace linkrake

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <string>
 
+#include "app/BackgroundFetch.h"
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
 #include "extract/BaseRule.h"
@@ -37,6 +38,17 @@ void PauseShowingWindow(std::chrono::milliseconds pause) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// What the command changes before its download, put back as it was when the user cancels it.
+struct WindowSnapshot {
+  bool searchEnabled = false;
+  bool baseEditEnabled = false;
+  std::string label;
+  std::string baseEdit;
+  std::string excludeEdit;
+  std::string base;
+  std::string exclude;
+};
+
 }  // namespace
 
 void CExtractDlg::OnHtmlOpenUrl() {
@@ -46,6 +58,13 @@ void CExtractDlg::OnHtmlOpenUrl() {
   if (openUrlDlg.DoModal() != IDOK) return;
 
   const OpenUrlSettings settings = CurrentOpenUrlSettings();
+  const WindowSnapshot before{m_searchButton && m_searchButton->isEnabled(),
+                              m_baseEdit && m_baseEdit->isEnabled(),
+                              m_baseLabel ? GetWindowText(m_baseLabel) : std::string(),
+                              m_baseEdit ? GetWindowText(m_baseEdit) : std::string(),
+                              m_excludeEdit ? GetWindowText(m_excludeEdit) : std::string(),
+                              m_strBase,
+                              m_strExclude};
 
   EnableWindow(m_searchButton, false);
   SetText(m_baseLabel, "");
@@ -64,7 +83,23 @@ void CExtractDlg::OnHtmlOpenUrl() {
   if (ApplyBaseRule(m_strBase)) UpdateData(false);
   const std::string address = m_strBase;
 
-  const PageFetch fetch = FetchPageIntoFile(reader, address, m_szTempPath);
+  const std::string path = m_szTempPath;
+  const PageFetch fetch =
+      FetchShowingProgress(this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
+        return FetchPageIntoFile(reader, address, path, progress);
+      });
+  if (fetch.cancelled) {
+    // As if the command had not run; only the recent address stays recorded.
+    EnableWindow(m_searchButton, before.searchEnabled);
+    EnableWindow(m_baseEdit, before.baseEditEnabled);
+    SetText(m_baseLabel, before.label);
+    m_strBase = before.base;
+    m_strExclude = before.exclude;
+    SetText(m_baseEdit, before.baseEdit);
+    SetText(m_excludeEdit, before.excludeEdit);
+    UpdateWindow();
+    return;
+  }
   if (fetch.outcome != PageFetchOutcome::Written) {
     // The search stays off and the input stays where it was: there is no page to search.
     AfxMessageBox(fetch.message, MB_OK | MB_ICONERROR);
@@ -79,7 +114,8 @@ void CExtractDlg::OnHtmlOpenUrl() {
   UpdateWindow();
   PauseShowingWindow(settings.finishedPause);
 
-  m_strBase = address;
+  // Relative links are completed from where the page really came from.
+  m_strBase = fetch.finalUrl.empty() ? address : fetch.finalUrl;
   EnableWindow(m_baseEdit, false);
   UpdateData(false);
   UpdateWindow();

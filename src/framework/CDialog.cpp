@@ -17,6 +17,7 @@
 #include "framework/MainWindow.h"
 #include "framework/MenuCommands.h"
 #include "framework/ModalHook.h"
+#include "framework/RadioGroupKeys.h"
 #include "res/WindowStyles.h"
 
 namespace linkrake {
@@ -189,7 +190,11 @@ bool CDialog::ReplaceControl(int id, QWidget* replacement, bool callerOwned) {
   SetStyle(replacement, GetStyle(old));
   auto* oldButton = qobject_cast<QAbstractButton*>(old);
   auto* newButton = qobject_cast<QAbstractButton*>(replacement);
-  if (oldButton && newButton && oldButton->group()) oldButton->group()->addButton(newButton);
+  if (oldButton && newButton && oldButton->group()) {
+    QButtonGroup* group = oldButton->group();
+    group->addButton(newButton);
+    KeyboardRadioGroup(*group);
+  }
   const bool hadFocus = old->hasFocus();
 
   *it = replacement;

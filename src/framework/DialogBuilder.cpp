@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include "framework/ControlProperties.h"
+#include "framework/RadioGroupKeys.h"
+#include "framework/TextFit.h"
 #include "res/Icons.h"
 #include "res/WindowStyles.h"
 
@@ -128,7 +130,8 @@ void DialogBuilder::Configure(QWidget& w, const ControlTemplate& c, DialogBaseUn
     button->setAutoDefault(true);
     button->setDefault(kind == ControlKind::DefPushButton);
   }
-  if (auto* radio = qobject_cast<QRadioButton*>(&w)) radio->setAutoExclusive(false);  // see Build
+  // Exclusive by its group alone until it joins one (see Build).
+  if (auto* radio = qobject_cast<QRadioButton*>(&w)) radio->setAutoExclusive(false);
   if (auto* bar = qobject_cast<QProgressBar*>(&w)) {
     bar->setTextVisible(false);
     bar->setRange(0, 100);
@@ -201,6 +204,7 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const DialogTemplate& t) {
   layout->addWidget(built.client);
 
   QButtonGroup* radios = nullptr;
+  std::vector<QButtonGroup*> groups;
   for (const ControlTemplate& c : t.controls) {
     QWidget* w = CreateControl(c, built.client);
     Configure(*w, c, built.baseUnits);
@@ -211,11 +215,15 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const DialogTemplate& t) {
       if (!radios) {
         radios = new QButtonGroup(built.client);
         radios->setExclusive(true);
+        groups.push_back(radios);
       }
       radios->addButton(radio);
     }
   }
   Order(built.controls);
+  // The layout keeps the units of the template's font; the texts get a size they fit in.
+  FitTextFont(*built.client, built.controls);
+  for (QButtonGroup* group : groups) KeyboardRadioGroup(*group);
   return built;
 }
 

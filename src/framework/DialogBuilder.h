@@ -10,7 +10,8 @@
 // without text, combo box -> QComboBox (editable for drop-downs, never sorted, no completion,
 // its list as tall as the template's height allows).
 //
-// Geometry converts from dialog units through the template's font. The controls are children
+// Geometry converts from dialog units through the template's font; the texts take that font
+// or, where a text would be clipped, a smaller size of it (see TextFit.h). The controls are children
 // of a client widget of the template's size; a template menu becomes a QMenuBar above it and
 // the dialog takes the fixed size of both. Tab and stacking order follow the template order.
 // Every control carries its id and style word (see ControlProperties.h).

@@ -40,7 +40,8 @@ QFont DialogFont(const DialogTemplate& t) {
   if (!wanted.isEmpty() && QFontDatabase::hasFamily(wanted)) {
     font.setFamily(wanted);
   } else {
-    font.setFamily(QStringLiteral("Sans Serif"));
+    // The desktop's own font stands in; TextFit sizes it to the template's units.
+    font.setFamily(QGuiApplication::font().family());
     font.setStyleHint(QFont::SansSerif);
   }
   // Points to pixels as the classic dialog manager does it (whole pixels, MulDiv rounding),

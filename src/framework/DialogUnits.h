@@ -28,7 +28,7 @@ int MapDialogX(int dialogUnits, DialogBaseUnits base);
 int MapDialogY(int dialogUnits, DialogBaseUnits base);
 
 // The font a template asks for, at its point size. A family the platform lacks (the classic
-// "MS Sans Serif") becomes the platform's sans-serif.
+// "MS Sans Serif") becomes the desktop's default font.
 QFont DialogFont(const DialogTemplate& dialogTemplate);
 
 }  // namespace linkrake

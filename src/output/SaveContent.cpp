@@ -1,5 +1,7 @@
 #include "output/SaveContent.h"
 
+#include "output/LinkScheme.h"
+
 namespace linkrake {
 namespace {
 
@@ -60,9 +62,14 @@ template <class Sink>
 void SaveContentLayout::EmitItem(Sink& sink, std::string_view text) const {
   switch (format_) {
     case SaveFormat::Html:
-      sink("<a href=\"");
-      EmitText(sink, text, true);
-      sink("\">");
+      // A script link stays readable but is no longer a link a browser would follow.
+      if (IsWebLink(text)) {
+        sink("<a href=\"");
+        EmitText(sink, text, true);
+        sink("\">");
+      } else {
+        sink("<a>");
+      }
       EmitText(sink, text, true);
       sink("</a><br>");
       break;

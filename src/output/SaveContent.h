@@ -18,7 +18,8 @@ concept ItemList = requires(const List& list, std::size_t i) {
 
 // How one format lays out its header and its items. Each line feed of the layout and
 // of the texts becomes the chosen line end; in HTML, & < > and " in item texts and in
-// the title's base text become entities, so a link cannot inject markup into the page.
+// the title's base text become entities, so a link cannot inject markup into the page, and an
+// item that a browser would take for a script link (see IsWebLink) is written without href.
 class SaveContentLayout {
  public:
   SaveContentLayout(SaveFormat format, std::string_view base, LineEnd lineEnd);

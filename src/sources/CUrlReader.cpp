@@ -20,11 +20,27 @@ struct Transfer {
     std::string body;
     std::size_t limit = 0;
     std::chrono::milliseconds stallTimeout{0};
+    std::size_t minBytesPerSecond = 0;
+    std::chrono::milliseconds slowSpan{0};
+    std::chrono::milliseconds maxTime{0};
+    const DownloadProgressHook* progress = nullptr;
+    Clock::time_point started = Clock::now();
     Clock::time_point lastActivity = Clock::now();
+    // Bytes on the wire so far (headers and bodies of every hop), and where the current
+    // span of the speed check began: once connected, with the count at that moment.
+    std::uint64_t wireBytes = 0;
+    bool spanStarted = false;
+    Clock::time_point spanStart;
+    std::uint64_t spanStartBytes = 0;
     CURL* handle = nullptr;
     bool overLimit = false;
     bool outOfMemory = false;
     bool stalled = false;
+    bool tooSlow = false;
+    bool tooLong = false;
+    bool cancelled = false;
+    long status = 0;
+    std::string statusText;
     // The final response has begun: its headers are complete or its first byte arrived.
     // Until then a failure means the address did not open.
     bool opened = false;
@@ -40,12 +56,37 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+// "HTTP/1.1 404 Not Found\r\n" gives 404 and "Not Found".
+void readStatusLine(std::string_view line, long& status, std::string& text) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    const auto codeStart = line.find(' ');
+    if (codeStart == std::string_view::npos) {
+        return;
+    }
+    std::string_view rest = line.substr(codeStart + 1);
+    const auto codeEnd = rest.find(' ');
+    const std::string_view code = rest.substr(0, codeEnd);
+    status = 0;
+    for (char digit : code) {
+        if (digit < '0' || digit > '9' || status > 9999) {
+            status = 0;
+            break;
+        }
+        status = status * 10 + (digit - '0');
+    }
+    text = codeEnd == std::string_view::npos ? std::string() : std::string(rest.substr(codeEnd + 1));
+}
+
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
     transfer.lastActivity = Clock::now();
+    transfer.wireBytes += line.size();
     if (startsWithNoCase(line, "HTTP/")) {
         transfer.locationSeen = false;
+        readStatusLine(line, transfer.status, transfer.statusText);
     } else if (startsWithNoCase(line, "Location:")) {
         transfer.locationSeen = true;
     } else if (line == "\r\n" || line == "\n") {
@@ -64,6 +105,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     transfer.lastActivity = Clock::now();
+    transfer.wireBytes += length;
     transfer.opened = true;
     // Counted here because libcurl's own size limit misses bodies of unannounced length
     // and whatever a compressed body grows to.
@@ -80,16 +122,66 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return length;
 }
 
+// The speed is judged span by span once the connection stands: connecting has a bound of
+// its own.
+bool tooSlow(Transfer& transfer, Clock::time_point now) {
+    if (!transfer.spanStarted) {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected <= 0 && transfer.wireBytes == 0) {
+            return false;
+        }
+        transfer.spanStarted = true;
+        transfer.spanStart = now;
+        transfer.spanStartBytes = transfer.wireBytes;
+        return false;
+    }
+    if (transfer.slowSpan.count() <= 0 || now - transfer.spanStart < transfer.slowSpan) {
+        return false;
+    }
+    const auto spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer.spanStart);
+    const std::uint64_t needed = static_cast<std::uint64_t>(transfer.minBytesPerSecond) *
+                                 static_cast<std::uint64_t>(spanMs.count()) / 1000;
+    if (transfer.wireBytes - transfer.spanStartBytes < needed) {
+        return true;
+    }
+    transfer.spanStart = now;
+    transfer.spanStartBytes = transfer.wireBytes;
+    return false;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
-    if (Clock::now() - transfer.lastActivity > transfer.stallTimeout) {
+    const auto now = Clock::now();
+    if (transfer.progress && *transfer.progress) {
+        curl_off_t expected = -1;
+        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        const DownloadProgress progress{transfer.body.size(),
+                                        expected > 0 ? static_cast<std::uint64_t>(expected) : 0};
+        if (!(*transfer.progress)(progress)) {
+            transfer.cancelled = true;
+            return 1;
+        }
+    }
+    if (now - transfer.started >= transfer.maxTime) {
+        transfer.tooLong = true;
+        return 1;
+    }
+    if (now - transfer.lastActivity > transfer.stallTimeout) {
         transfer.stalled = true;
+        return 1;
+    }
+    if (tooSlow(transfer, now)) {
+        transfer.tooSlow = true;
         return 1;
     }
     return 0;
 }
 
 std::string describe(std::chrono::milliseconds span) {
+    if (span.count() >= 60'000 && span.count() % 60'000 == 0) {
+        return std::to_string(span.count() / 60'000) + " min";
+    }
     if (span.count() % 1000 == 0) {
         return std::to_string(span.count() / 1000) + " s";
     }
@@ -123,13 +215,38 @@ DownloadResult failed(std::string_view failure, std::string reason) {
     return result;
 }
 
-DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits) {
+DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits);
+
+DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits,
+                       const std::string& address) {
+    DownloadResult result;
     if (code == CURLE_OK) {
-        DownloadResult result;
         result.ok = true;
         result.page = std::move(transfer.body);
-        return result;
+    } else {
+        result = failureOf(code, transfer, limits);
     }
+    // Without a redirect the address stays as given: libcurl's own spelling of it (a '/' added
+    // after a bare host) would change the base that relative links are completed with.
+    long redirects = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_REDIRECT_COUNT, &redirects);
+    char* finalUrl = nullptr;
+    if (redirects > 0 && curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK &&
+        finalUrl) {
+        result.finalUrl = finalUrl;
+    } else {
+        result.finalUrl = address;
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    result.status = status;
+    if (status != 0 && status == transfer.status) {
+        result.statusText = transfer.statusText;
+    }
+    return result;
+}
+
+DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits) {
     if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
         return failed(CUrlReader::kUnableToReadData,
                       "The page is larger than the limit of " +
@@ -140,6 +257,20 @@ DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits&
     }
     const std::string_view failure =
         transfer.opened ? CUrlReader::kUnableToReadData : CUrlReader::kUnableToOpenUrl;
+    if (transfer.cancelled) {
+        DownloadResult result = failed(failure, "The download was cancelled.");
+        result.cancelled = true;
+        return result;
+    }
+    if (transfer.tooLong || (code == CURLE_OPERATION_TIMEDOUT &&
+                                Clock::now() - transfer.started >= limits.maxTime)) {
+        return failed(failure, "The download took longer than " + describe(limits.maxTime) + ".");
+    }
+    if (transfer.tooSlow) {
+        return failed(failure, "The download was slower than " +
+                                   std::to_string(limits.minBytesPerSecond) + " bytes a second over " +
+                                   describe(limits.slowSpan) + ".");
+    }
     if (transfer.stalled) {
         return failed(failure, "No data arrived for " + describe(limits.stallTimeout) + ".");
     }
@@ -181,6 +312,8 @@ bool CUrlReader::OpenSession() {
     set(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallSeconds));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxPageBytes));
     set(CURLOPT_NOPROGRESS, 0L);
+    // A backstop: the progress callback ends a download that runs too long before this does.
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.maxTime.count() + 1000));
     if (set.code() != CURLE_OK) {
         // A session without its safety options must not fetch anything.
         m_strSessionFailure = std::string("libcurl refused a session option: ") +
@@ -213,7 +346,7 @@ void CUrlReader::CloseHandles() {
     m_hUrl.reset();
 }
 
-DownloadResult CUrlReader::Download(std::string address) {
+DownloadResult CUrlReader::Download(std::string address, const DownloadProgressHook& progress) {
     struct Closer {
         CUrlReader& reader;
         ~Closer() { reader.CloseHandles(); }
@@ -232,6 +365,10 @@ DownloadResult CUrlReader::Download(std::string address) {
     Transfer transfer;
     transfer.limit = m_limits.maxPageBytes;
     transfer.stallTimeout = m_limits.stallTimeout;
+    transfer.minBytesPerSecond = m_limits.minBytesPerSecond;
+    transfer.slowSpan = m_limits.slowSpan;
+    transfer.maxTime = m_limits.maxTime;
+    transfer.progress = &progress;
     transfer.handle = m_hSession.get();
     OptionSetter set(m_hSession.get());
     set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
@@ -244,8 +381,8 @@ DownloadResult CUrlReader::Download(std::string address) {
     if (set.code() != CURLE_OK) {
         return failed(kUnableToOpenUrl, curl_easy_strerror(set.code()));
     }
-    transfer.lastActivity = Clock::now();
-    return outcome(curl_easy_perform(m_hSession.get()), transfer, m_limits);
+    transfer.started = transfer.lastActivity = Clock::now();
+    return outcome(curl_easy_perform(m_hSession.get()), transfer, m_limits, address);
 }
 
 }  // namespace linkrake

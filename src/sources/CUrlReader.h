@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +19,25 @@ struct DownloadResult {
     std::string page;     // every byte of the body (NUL bytes too) when ok
     std::string failure;  // one of the reader's three failure texts when not ok
     std::string reason;   // what went wrong, readable by a person; empty when ok
+    bool cancelled = false;  // the progress hook asked to stop
+    // Where the page finally came from after the redirects (the address itself when there
+    // were none); empty when the address never got to libcurl.
+    std::string finalUrl;
+    // The last response's status line: code and reason phrase ("404", "Not Found"); 0 and
+    // empty when no response came. An FTP server's reply code has no phrase.
+    long status = 0;
+    std::string statusText;
 };
+
+// How far a download has come, handed to the progress hook.
+struct DownloadProgress {
+    std::uint64_t received = 0;  // bytes of the page so far
+    std::uint64_t expected = 0;  // the length the server announced; 0 when it did not
+};
+
+// Called now and then while a download runs, on the thread that runs it, at least about once
+// a second even while nothing arrives; returning false stops the download at once.
+using DownloadProgressHook = std::function<bool(const DownloadProgress&)>;
 
 // Bounds that keep a download from hanging or eating memory. The defaults suit a person
 // waiting at the window; tests shorten them.
@@ -25,6 +45,12 @@ struct UrlReaderLimits {
     std::chrono::milliseconds connectTimeout{30'000};  // resolving, connecting, TLS handshake
     std::chrono::milliseconds stallTimeout{60'000};    // longest wait for the next byte
     std::size_t maxPageBytes = std::size_t{64} << 20;  // decoded body size that fails the read
+    // A download slower than this over a whole span fails: a server that trickles a byte now
+    // and then must not hold a person, or a script, for ever.
+    std::size_t minBytesPerSecond = 1024;
+    std::chrono::milliseconds slowSpan{30'000};
+    // The longest a whole download may take, connecting included.
+    std::chrono::milliseconds maxTime{300'000};
 };
 
 // Fetches one page by its address over HTTP, HTTPS or FTP through libcurl: synchronous, with
@@ -46,7 +72,8 @@ public:
 
     // The address goes to libcurl as given: the caller completes it first.
     // A reader may download again; each call opens what the previous one closed.
-    DownloadResult Download(std::string address);
+    // `progress`, when given, can stop the download (see DownloadProgressHook).
+    DownloadResult Download(std::string address, const DownloadProgressHook& progress = {});
 
 private:
     struct EasyCleanup {

@@ -16,16 +16,19 @@ std::string DownloadFailureMessage(const DownloadResult& result) {
     return result.failure + "\n(" + result.reason + ")";
 }
 
-PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path) {
-    const DownloadResult download = reader.Download(address);
+PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path,
+                            const DownloadProgressHook& progress) {
+    const DownloadResult download = reader.Download(address, progress);
     if (!download.ok) {
-        return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download), {}};
+        return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download), {},
+                download.cancelled, download.finalUrl};
     }
     const FileWriteResult written = WriteTempFile(path, download.page);
     if (!written.ok) {
-        return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, written.reason};
+        return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, written.reason, false,
+                download.finalUrl};
     }
-    return {PageFetchOutcome::Written, {}, {}};
+    return {PageFetchOutcome::Written, {}, {}, false, download.finalUrl};
 }
 
 }  // namespace linkrake

@@ -20,6 +20,9 @@ struct OpenUrlSettings {
     std::chrono::milliseconds finishedPause{1'000};
     // The bounds of each download.
     UrlReaderLimits readerLimits;
+    // How long a download may run before its progress and its Cancel button are shown; a
+    // quick one then comes and goes without a flash of a window.
+    std::chrono::milliseconds progressDelay{400};
 };
 
 // The settings every Open URL command of this process uses; tests shorten them.
@@ -38,10 +41,13 @@ struct PageFetch {
     PageFetchOutcome outcome = PageFetchOutcome::DownloadFailed;
     std::string message;  // for the user's message box; empty when written
     std::string detail;   // why the file failed, for whoever looks closer
+    bool cancelled = false;  // the progress hook stopped the download; nothing to tell
+    std::string finalUrl;    // where the page came from after redirects, when the server answered
 };
 
 // Downloads `address` with `reader` and writes every byte of the page into `path`. A failed
-// download leaves the file alone.
-PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path);
+// download leaves the file alone. `progress` as for CUrlReader::Download.
+PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path,
+                            const DownloadProgressHook& progress = {});
 
 }  // namespace linkrake

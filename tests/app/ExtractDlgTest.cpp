@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ constexpr char kPage[] =
     "see http://b.example/ and http://a.example/ here\r\n"
     "again http://a.example/ and ftp://f.example/x.zip done\r\n";
 const std::string kBaseLink = std::string(kMakerSite) + "/page.html";
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class ExtractDlgTest : public ::testing::Test {
  protected:
@@ -64,8 +69,14 @@ TEST_F(ExtractDlgTest, StartsWithTheControlsInTheirFirstStates) {
     EXPECT_EQ(TextOf(d, IDC_EXCLUDE_EDIT), "");
     EXPECT_EQ(ListModel(d).rowCount(), 0);
     EXPECT_FALSE(d.windowIcon().isNull());
-    // The temporary file sits in the user's temporary folder, which this test moved.
-    EXPECT_EQ(std::string(d.TempPath()), env.TempFilePath());
+    // The temporary file sits in a private folder of this window's own inside the user's
+    // temporary folder, which this test moved.
+    const std::filesystem::path temp = d.TempPath();
+    EXPECT_EQ(temp.filename(), kTempFileName);
+    EXPECT_EQ(temp.parent_path().parent_path(), env.dir.Path());
+    EXPECT_TRUE(temp.parent_path().filename().string().starts_with("linkrake-")) << temp;
+    EXPECT_EQ(std::filesystem::status(temp.parent_path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
     // The text member is not the edit's "-" until the next exchange.
     EXPECT_EQ(d.Base(), "");
     EXPECT_TRUE(d.InputPath().empty());
@@ -229,7 +240,7 @@ TEST_F(ExtractDlgTest, MissingInputEndsWithTheFailureAndKeepsTheCount) {
 TEST_F(ExtractDlgTest, ADownloadedPageCanBeSearchedOnce) {
   Run([&](CExtractDlg& d) {
     const std::string temp = d.TempPath();
-    env.dir.Write(kTempFileName, "a link: http://once.example/\r\n");
+    WriteFile(temp, "a link: http://once.example/\r\n");
     Open(d, temp);
     Click(d, IDC_SEARCH);
     EXPECT_EQ(ShownLinks(d), Links{"http://once.example/"});
@@ -275,15 +286,19 @@ class EndingTest : public ExtractDlgTest, public ::testing::WithParamInterface<E
 
 TEST_P(EndingTest, EndsAndRemovesTheTemporaryFile) {
   const EndCase& c = GetParam();
+  std::string temp;
   int code = Run([&](CExtractDlg& d) {
-    env.dir.Write(kTempFileName, "left by a download");
+    temp = d.TempPath();
+    WriteFile(temp, "left by a download");
     TypeInto(d, IDC_EXCLUDE_EDIT, "typed");
     c.end(d);
     EXPECT_FALSE(d.IsRunning());
   });
   EXPECT_EQ(code, c.code);
   EXPECT_EQ(dlg.Exclude(), c.readsBack ? "typed" : "");
-  EXPECT_FALSE(std::filesystem::exists(env.TempFilePath()));
+  ASSERT_FALSE(temp.empty());
+  // The file and the folder that held it.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(temp).parent_path()));
   EXPECT_TRUE(env.boxes.requests.empty());
 }
 

@@ -20,10 +20,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
+#include "app/DownloadProgressDlg.h"
 #include "framework/ControlProperties.h"
 #include "framework/testing/ModalTestKit.h"
 #include "framework/testing/RecordingMessageBox.h"
@@ -81,6 +83,16 @@ class PageServer {
     std::lock_guard lock(mutex_);
     pages_[path] = Page{200, {}, 0, true};
   }
+  // Sends the reader on to `target` (a path on this server).
+  void RouteRedirect(const std::string& path, const std::string& target) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = Page{302, {}, 0, false, target};
+  }
+  // Sends one byte every 100 ms for as long as the reader keeps reading (at most 20 s).
+  void RouteTrickle(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = Page{200, {}, 0, false, {}, true};
+  }
 
   // host:port/path, without a scheme.
   std::string Address(const std::string& path) const {
@@ -101,6 +113,8 @@ class PageServer {
     std::string body;
     std::size_t announced;  // the length the headers give, when larger than the body
     bool silent;
+    std::string location = {};  // where a redirect leads
+    bool trickle = false;
   };
 
   void Answer(const std::string& path, httplib::Response& response) {
@@ -114,6 +128,22 @@ class PageServer {
       return;
     }
     response.status = page.status;
+    if (!page.location.empty()) {
+      response.set_redirect("http://" + Address(page.location), page.status);
+      return;
+    }
+    if (page.trickle) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      response.set_chunked_content_provider("application/octet-stream", [until](std::size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() > until) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return sink.write("x", 1);
+      });
+      return;
+    }
     // A body with its length given up front goes out as it is, where set_content would
     // compress a text page for a reader that accepts it; an empty one has nothing to compress
     // and needs set_content to carry its zero length.
@@ -139,6 +169,12 @@ class PageServer {
 };
 
 std::string Text(const QWidget* control) { return control ? GetWindowText(control) : "<no control>"; }
+
+void TypeIntoExclusion(CExtractDlg& main, const std::string& text) {
+  auto* edit = main.GetDlgItem<QLineEdit>(IDC_EXCLUDE_EDIT);
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, QString::fromStdString(text));
+}
 
 // What the main window shows and holds, as far as this command touches it.
 struct MainState {
@@ -230,13 +266,15 @@ class OpenUrlCommandTest : public ::testing::Test {
     else ::unsetenv("TMPDIR");
   }
 
-  std::string TempFile() const { return tempFolder_.File(kTempFileName); }
+  // The temporary file of the window that ran last.
+  std::string TempFile() const { return tempFile_; }
 
   // Runs the main window: the About box it opens with is closed, then `body` runs on the
   // window, which is closed afterwards.
   void RunMainWindow(const std::function<void(CExtractDlg&)>& body) {
     kit_.OnNextModal<CDialog>([](CDialog& about) { about.EndDialog(IDOK); });
     kit_.OnNextModal<CExtractDlg>([&](CExtractDlg& main) {
+      tempFile_ = main.TempPath();
       body(main);
       main.EndDialog(IDOK);
     });
@@ -274,6 +312,7 @@ class OpenUrlCommandTest : public ::testing::Test {
   }
 
   TempDir tempFolder_;
+  std::string tempFile_;
   TempDir settingsFolder_;
   std::optional<std::string> savedTmpDir_;
   OpenUrlSettings savedSettings_;
@@ -318,7 +357,7 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
   const std::string completed = "http://" + typed;
 
   RunMainWindow([&](CExtractDlg& main) {
-    ASSERT_STREQ(main.TempPath(), TempFile().c_str());
+    ASSERT_EQ(fs::path(TempFile()).parent_path().parent_path(), tempFolder_.Path());
     PaintLog paints(main.GetDlgItem(IDC_BASE_EDIT));
     // The window keeps handling its events while "Finished" is on show.
     int ticksWhileFinished = 0;
@@ -339,11 +378,11 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
     EXPECT_EQ(fs::status(TempFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(server_.RequestLines(), (Texts{"GET /page HTTP/1.1"}));
-    // The typed address is never painted: the status line goes from reading to finished to
-    // the completed address.
+    // The typed address is never painted: the status line goes from reading to the completed
+    // address while the page comes, to finished, and back to the address.
     Texts shown = paints.texts;
     std::erase(shown, "-");
-    EXPECT_EQ(shown, (Texts{"Reading file...", "Finished", completed}));
+    EXPECT_EQ(shown, (Texts{"Reading file...", completed, "Finished", completed}));
 
     if (page.links) {
       Texts expected = *page.links;
@@ -365,6 +404,7 @@ struct FailureCase {
   std::function<std::string(PageServer&)> address;  // what the user types
   std::string failure;
   std::chrono::milliseconds stall{5'000};  // the reader's longest wait for a byte
+  std::chrono::milliseconds slowSpan{30'000};  // the span over which 1 KB/s must arrive
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
@@ -385,6 +425,12 @@ const FailureCase kFailures[] = {
        return server.Address("/silent");
      },
      "Unable to open URL", std::chrono::milliseconds(300)},
+    {"ServerTrickles",
+     [](PageServer& server) {
+       server.RouteTrickle("/trickle");
+       return server.Address("/trickle");
+     },
+     "Unable to read data", std::chrono::milliseconds(5'000), std::chrono::milliseconds(800)},
 };
 
 class OpenUrlFailureTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -394,6 +440,7 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
   const std::string typed = failure.address(server_);
   const std::string completed = typed.starts_with("http://") ? typed : "http://" + typed;
   CurrentOpenUrlSettings().readerLimits.stallTimeout = failure.stall;
+  CurrentOpenUrlSettings().readerLimits.slowSpan = failure.slowSpan;
 
   RunMainWindow([&](CExtractDlg& main) {
     const MainState before = StateOf(main);
@@ -410,7 +457,7 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
     Texts shown = paints.texts;
     std::erase(shown, "-");
-    EXPECT_EQ(shown, (Texts{"Reading file..."}));
+    EXPECT_EQ(shown, (Texts{"Reading file...", completed}));
   });
 }
 
@@ -427,12 +474,13 @@ class OpenUrlTempFileTest : public OpenUrlCommandTest, public ::testing::WithPar
 TEST_P(OpenUrlTempFileTest, ThatCannotBeWrittenIsReportedAndLeftAlone) {
   TempDir elsewhere;
   const std::string victim = elsewhere.Write("precious.txt", "keep me\n");
-  if (GetParam() == InTheWay::LinkToAnotherFile) fs::create_symlink(victim, TempFile());
-  else fs::create_directory(TempFile());
   server_.Route("/page", 200, "http://a.example/\n");
   const std::string completed = "http://" + server_.Address("/page");
 
   RunMainWindow([&](CExtractDlg& main) {
+    // Nobody else can write into the window's folder; the window's own user still can.
+    if (GetParam() == InTheWay::LinkToAnotherFile) fs::create_symlink(victim, TempFile());
+    else fs::create_directory(TempFile());
     const MainState before = StateOf(main);
     OpenUrl(main, server_.Address("/page"), CloseBy::Ok);
 
@@ -497,6 +545,93 @@ TEST_F(OpenUrlCommandTest, ALaterDownloadReplacesTheEarlierPage) {
     EXPECT_EQ(boxes_.Texts(), (Texts{"Done searching the file."}));
   });
   EXPECT_EQ(server_.Requests(), 2);
+}
+
+TEST_F(OpenUrlCommandTest, AfterARedirectTheBaseIsWhereThePageCameFrom) {
+  server_.RouteRedirect("/redir", "/normal");
+  server_.Route("/normal", 200, "<a href=\"rel/one.html\">one</a>\n");
+  const std::string landed = "http://" + server_.Address("/normal");
+
+  RunMainWindow([&](CExtractDlg& main) {
+    OpenUrl(main, server_.Address("/redir"), CloseBy::Ok);
+    EXPECT_EQ(StateOf(main), (MainState{true, false, landed, "URL location", landed, TempFile()}));
+    EXPECT_EQ(Search(main), (Texts{landed + "/rel/one.html"}));
+  });
+}
+
+// How the user stops a download that is under way.
+enum class StopBy { Escape, CancelButton, CloseBox };
+
+class OpenUrlStopTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<StopBy> {};
+
+TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
+  server_.RouteTrickle("/slow");
+  CurrentOpenUrlSettings().progressDelay = std::chrono::milliseconds(50);
+  const std::string typed = server_.Address("/slow");
+
+  RunMainWindow([&](CExtractDlg& main) {
+    TypeIntoExclusion(main, "typed, not yet read");
+    const MainState before = StateOf(main);
+    std::string bytesShown;
+    kit_.OnNextModalWidget<DownloadProgressDlg>([&](DownloadProgressDlg& progress) {
+      // Some bytes arrive and are shown before the user gives up.
+      QElapsedTimer waited;
+      waited.start();
+      while (progress.BytesText() == DownloadProgressDlg::ReceivedText(0) && waited.elapsed() < 5'000)
+        QTest::qWait(20);
+      bytesShown = progress.BytesText();
+      switch (GetParam()) {
+        case StopBy::Escape: QTest::keyClick(&progress, Qt::Key_Escape); break;
+        case StopBy::CancelButton: QTest::mouseClick(progress.CancelButton(), Qt::LeftButton); break;
+        case StopBy::CloseBox: progress.close(); break;
+      }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    OpenUrl(main, typed, CloseBy::Ok);
+    EXPECT_LT(clock.elapsed(), 5'000);
+    EXPECT_TRUE(bytesShown.ends_with(" received")) << bytesShown;
+    EXPECT_NE(bytesShown, DownloadProgressDlg::ReceivedText(0));
+
+    EXPECT_EQ(StateOf(main), before);
+    EXPECT_EQ(GetWindowText(main.GetDlgItem(IDC_EXCLUDE_EDIT)), "typed, not yet read");
+    EXPECT_TRUE(boxes_.requests.empty()) << boxes_.requests.front().text;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
+  });
+  CRegistryAccess registry;
+  EXPECT_EQ(registry.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(1), ""), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlStopTest,
+                         ::testing::Values(StopBy::Escape, StopBy::CancelButton, StopBy::CloseBox),
+                         [](const ::testing::TestParamInfo<StopBy>& info) {
+                           switch (info.param) {
+                             case StopBy::Escape: return std::string("Escape");
+                             case StopBy::CancelButton: return std::string("CancelButton");
+                             case StopBy::CloseBox: return std::string("CloseBox");
+                           }
+                           return std::string("?");
+                         });
+
+TEST_F(OpenUrlCommandTest, TwoWindowsEachKeepTheirOwnPage) {
+  server_.Route("/a", 200, "http://a.example/\n");
+  server_.Route("/b", 200, "http://b.example/\n");
+
+  RunMainWindow([&](CExtractDlg& first) {
+    OpenUrl(first, server_.Address("/a"), CloseBy::Ok);
+    const std::string firstFile = TempFile();
+    std::string secondFile;
+    // A second window opens, downloads and searches while the first one waits with its page.
+    RunMainWindow([&](CExtractDlg& second) {
+      secondFile = second.TempPath();
+      OpenUrl(second, server_.Address("/b"), CloseBy::Ok);
+      EXPECT_EQ(Search(second), (Texts{"http://b.example/"}));
+    });
+    EXPECT_NE(firstFile, secondFile);
+    EXPECT_FALSE(fs::exists(fs::path(secondFile).parent_path()));
+    EXPECT_EQ(ReadFileBytes(firstFile), "http://a.example/\n");
+    EXPECT_EQ(Search(first), (Texts{"http://a.example/"}));
+  });
 }
 
 }  // namespace

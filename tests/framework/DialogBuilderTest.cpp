@@ -110,7 +110,7 @@ TEST_P(MainTemplateControl, ShowsItsText) {
 }
 
 TEST_P(MainTemplateControl, SitsWhereTheTemplateSaysInTheDialogFontsUnits) {
-  const Metrics metrics(Main().built.client->font());
+  const Metrics metrics(DialogFont(MainTemplate()));
   QRect expected = metrics.Rect(Template());
   // An icon static takes its icon's size, whatever the template gives.
   if (Template().kind() == ControlKind::StaticIcon) expected.setSize(QSize(32, 32));
@@ -123,6 +123,15 @@ TEST_P(MainTemplateControl, TakesTheFocusByTabOnlyWithATabStop) {
   if (kind != ControlKind::StaticText && kind != ControlKind::StaticIcon && kind != ControlKind::GroupBox &&
       kind != ControlKind::ProgressBar)
     expected = (Template().style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+  // A group of option buttons is one Tab stop, at its checked button or, while none is
+  // checked, its first.
+  if (kind == ControlKind::RadioButton) {
+    auto& radio = static_cast<QAbstractButton&>(Widget());
+    ASSERT_NE(radio.group(), nullptr);
+    const QAbstractButton* checked = radio.group()->checkedButton();
+    const bool stop = checked ? checked == &radio : Template().id == IDC_OPT_AHREF;
+    expected = stop ? Qt::StrongFocus : Qt::ClickFocus;
+  }
   EXPECT_EQ(Widget().focusPolicy(), expected);
 }
 
@@ -164,7 +173,7 @@ TEST(DialogBuilder, FirstTemplateControlIsOnTopOfTheStack) {
 
 TEST(DialogBuilder, DialogTakesTheTemplatesFixedSizeBelowItsMenu) {
   QDialog& dialog = Main().dialog;
-  const Metrics metrics(Main().built.client->font());
+  const Metrics metrics(DialogFont(MainTemplate()));
   EXPECT_EQ(Main().built.client->size(), QSize(metrics.X(299), metrics.Y(281)));
   ASSERT_NE(Main().built.menuBar, nullptr);
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -189,20 +198,25 @@ TEST(DialogBuilder, FrameFollowsTheTemplateStyle) {
   EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-TEST(DialogBuilder, DialogFontIsThePlatformsSansSerifAtEightPoints) {
-  const QFont font = Main().built.client->font();
+TEST(DialogBuilder, DialogFontIsTheDesktopsFontAtEightPoints) {
+  const QFont font = DialogFont(MainTemplate());
   const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
   EXPECT_EQ(font.pixelSize(), qRound(8 * dpi / 72));
   if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
-    EXPECT_NE(QFontInfo(font).family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(font.family(), QGuiApplication::font().family());
   }
   EXPECT_EQ(font.styleHint(), QFont::SansSerif);
   const Metrics metrics(font);
   EXPECT_EQ(Main().built.baseUnits.x, metrics.baseX);
   EXPECT_EQ(Main().built.baseUnits.y, metrics.baseY);
   EXPECT_GT(metrics.baseX, 0);
-  // The controls use the dialog's font, not the application's.
-  EXPECT_EQ(Main().built.controls.front()->font(), font);
+  // The controls use the dialog's font, not the application's: the same family, at most as
+  // large, no smaller than two thirds.
+  const QFont shown = Main().built.controls.front()->font();
+  EXPECT_EQ(shown, Main().built.client->font());
+  EXPECT_EQ(shown.family(), font.family());
+  EXPECT_LE(shown.pixelSize(), font.pixelSize());
+  EXPECT_GE(shown.pixelSize(), font.pixelSize() * 2 / 3);
 }
 
 TEST(DialogBuilder, AFamilyThePlatformHasIsKept) {
@@ -311,11 +325,15 @@ TEST(DialogBuilder, ComboBoxIsAnUnsortedDropDownWhoseListFillsTheTemplateHeight)
   EXPECT_TRUE(combo->isEditable());
   EXPECT_EQ(combo->completer(), nullptr);
   EXPECT_EQ(combo->insertPolicy(), QComboBox::NoInsert);
-  const Metrics metrics(built.client->font());
+  const Metrics metrics(DialogFont(t));
   const ControlTemplate& c = t.controls[0];
-  EXPECT_EQ(combo->geometry(), QRect(metrics.X(c.x), metrics.Y(c.y), metrics.X(c.cx), combo->sizeHint().height()));
-  const int listHeight = metrics.Y(c.cy) - combo->sizeHint().height();
-  EXPECT_EQ(combo->maxVisibleItems(), std::max(1, listHeight / combo->fontMetrics().height()));
+  // The field is as tall as it needs for the template's font; the texts may then have taken
+  // a smaller size of it.
+  EXPECT_EQ(combo->geometry().topLeft(), QPoint(metrics.X(c.x), metrics.Y(c.y)));
+  EXPECT_EQ(combo->width(), metrics.X(c.cx));
+  EXPECT_GE(combo->height(), combo->sizeHint().height());
+  const int listHeight = metrics.Y(c.cy) - combo->height();
+  EXPECT_EQ(combo->maxVisibleItems(), std::max(1, listHeight / QFontMetrics(DialogFont(t)).height()));
   combo->addItem("zeta");
   combo->addItem("alpha");
   EXPECT_EQ(combo->itemText(0), "zeta");

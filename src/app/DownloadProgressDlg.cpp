@@ -1,0 +1,78 @@
+#include "app/DownloadProgressDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/AppName.h"
+
+namespace linkrake {
+namespace {
+
+constexpr int kAddressWidth = 360;
+constexpr int kPollMs = 50;
+
+QString Shown(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+std::string DownloadProgressDlg::ReceivedText(std::uint64_t bytes) {
+  std::string digits = std::to_string(bytes);
+  for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  return digits + (bytes == 1 ? " byte received" : " bytes received");
+}
+
+DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadShared& shared, QWidget* parent)
+    : QDialog(parent), shared_(shared) {
+  setWindowTitle(Shown(AppName()));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  auto* layout = new QVBoxLayout(this);
+  auto* what = new QLabel(this);
+  what->setTextFormat(Qt::PlainText);
+  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + Shown(address), Qt::ElideMiddle,
+                                               kAddressWidth));
+  what->setToolTip(Shown(address));
+  layout->addWidget(what);
+  bytes_ = new QLabel(Shown(ReceivedText(0)), this);
+  layout->addWidget(bytes_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setAutoDefault(true);
+  cancel_->setDefault(true);
+  connect(cancel_, &QPushButton::clicked, this, &DownloadProgressDlg::reject);
+  buttons->addWidget(cancel_);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  cancel_->setFocus();
+
+  connect(&poll_, &QTimer::timeout, this, &DownloadProgressDlg::Poll);
+  poll_.start(kPollMs);
+}
+
+std::string DownloadProgressDlg::BytesText() const { return bytes_->text().toStdString(); }
+
+void DownloadProgressDlg::reject() {
+  if (shared_.done) {
+    QDialog::reject();
+    return;
+  }
+  shared_.cancel = true;
+  bytes_->setText(QString::fromLatin1(kCancelling));
+  cancel_->setEnabled(false);
+}
+
+void DownloadProgressDlg::Poll() {
+  if (shared_.done) {
+    poll_.stop();
+    done(shared_.cancel ? Rejected : Accepted);
+    return;
+  }
+  if (!shared_.cancel) bytes_->setText(Shown(ReceivedText(shared_.received)));
+}
+
+}  // namespace linkrake
