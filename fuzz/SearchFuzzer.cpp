@@ -3,8 +3,9 @@
 //
 // Input: one byte of choices (bits 0-1 which links, bit 2 remove duplicates, bit 3 exclude,
 // bit 4 nobody watches the progress, bit 5 read from memory instead of a file, bit 6 the read
-// fails part-way), the exclusion text and the base text (each a length byte and that many
-// bytes), a byte that places the read failure, then the file.
+// fails part-way, bit 7 several threads), the exclusion text and the base text (each a length
+// byte and that many bytes), a byte that places the read failure (or, with several threads,
+// sets the chunk size, so that chunk borders fall everywhere), then the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,8 @@
 #include "extract/BaseRule.h"
 #include "extract/LineReader.h"
 #include "extract/LinkScanner.h"
-#include "extract/SearchRun.h"
+#include "extract/SearchEngine.h"
+#include "extract/SearchInput.h"
 
 namespace linkrake::fuzz {
 namespace {
@@ -44,26 +46,9 @@ class CountingSink : public IMessageSink {
   int other = 0;
 };
 
-class FuzzHost : public ISearchHost {
+class FuzzEvents : public ISearchEvents {
  public:
-  FuzzHost(PassChoice choice, bool dups, bool exclude, std::string base, std::string excludeText)
-      : choice_(choice), dups_(dups), excludeOn_(exclude), base_(std::move(base)),
-        exclude_(std::move(excludeText)) {}
-
-  LinkList& List() override { return list_; }
-  void DeleteColumn() override { columns_ = 0; }
-  void InsertColumn() override { ++columns_; }
-  std::string& Base() override { return base_; }
-  std::string& Exclude() override { return exclude_; }
-  void UpdateData(bool) override {}
-  PassChoice GetPassChoice() override { return choice_; }
-  bool IsRemoveDupsChecked() override { return dups_; }
-  bool IsRemoveLinesChecked() override { return excludeOn_; }
-  void SetItemCountText(const std::string& text) override { countText_ = text; }
-  bool ShowsProgress() override { return showsProgress_; }
-  void ShowMessage(std::string_view text, MessageIcon icon) override {
-    messages_.ShowMessage(text, icon);
-  }
+  void OnLineCapped() override { ++caps_; }
   void SetRange(int low, int high) override {
     Check(low == 0 && high == ProgressTracker::kRange, "progress range is 0..30000");
     ranged_ = true;
@@ -76,19 +61,9 @@ class FuzzHost : public ISearchHost {
     positions_.push_back(shown);
   }
 
-  LinkList list_;
-  PassChoice choice_;
-  bool dups_;
-  bool excludeOn_;
-  std::string base_;
-  std::string exclude_;
-  std::string countText_;
-  CountingSink messages_;
+  int caps_ = 0;
   std::vector<int> positions_;
   bool ranged_ = false;
-  int columns_ = 0;
-  bool showsProgress_ = true;
-  bool addedNoLinksItem_ = false;
 };
 
 // A page in memory whose reading breaks down after a number of bytes.
@@ -184,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool showsProgress = (choices & 16) == 0;
   const bool fromMemory = (choices & 32) != 0;
   const bool readFails = (choices & 64) != 0;
+  const bool parallel = (choices & 128) != 0;
   const std::string excludeText(bytes.TakeText(16));
   const std::string rawBase(bytes.TakeText(32));
   const std::size_t failAt = std::size_t{bytes.TakeByte()} * 97;
@@ -191,35 +167,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckLines(file);
 
-  FuzzHost host(choice, removeDups, excludeOn, rawBase, excludeText);
-  host.showsProgress_ = showsProgress;
-  if (readFails) {
+  std::string base = rawBase;
+  ApplyBaseRule(base);
+  SearchOptions options;
+  options.passes = Passes::For(choice);
+  options.base = base;
+  options.removeDuplicates = removeDups;
+  options.excludeOn = excludeOn;
+  options.exclusion = excludeText;
+  options.watchProgress = showsProgress;
+  options.threads = parallel ? 3 : 1;
+  options.chunkSize = parallel ? 1 + failAt / 7 : 0;
+  options.stopAtEndOfInput = (failAt & 1) != 0;
+  FuzzEvents events;
+  LinkList list;
+  CSearchEngine engine(options, events);
+  if (readFails && !parallel) {
     // Nothing read before the failure may pass for the whole list.
     FailingSource source(file, failAt);
-    CSearchRun run(host, source, file.size(), {});
-    Check(run.Run() == CSearchRun::Outcome::InputFailed, "a read error ends the search");
-    Check(host.List().GetItemCount() == 0, "a failed read leaves no links");
-    Check(host.messages_.failed == 1 && host.messages_.done == 0 && host.messages_.other == 0,
-          "the failure is reported, and nothing else");
+    SearchInput input = SearchInput::FromSource(source, file.size());
+    Check(engine.Run(input, list).status == SearchStatus::ReadFailed, "a read error ends the search");
+    Check(list.GetItemCount() == 0, "a failed read leaves no links");
     return 0;
   }
-  CSearchRun::Outcome outcome;
+  SearchResult result;
   if (fromMemory) {
-    MemoryByteSource source(file);
-    CSearchRun run(host, source, file.size(), {});
-    outcome = run.Run();
-    host.addedNoLinksItem_ = run.AddedNoLinksItem();
+    SearchInput input = SearchInput::FromBytes(file);
+    result = engine.Run(input, list);
   } else {
     WriteInput(file);
-    CSearchRun run(host, InputPath(), InputPath());
-    outcome = run.Run();
-    Check(!std::filesystem::exists(InputPath()), "the temporary file is gone after the run");
-    host.addedNoLinksItem_ = run.AddedNoLinksItem();
+    SearchInput input = SearchInput::Open(InputPath());
+    Check(input.IsOpen(), "the input file opens");
+    result = engine.Run(input, list);
   }
-  Check(outcome == CSearchRun::Outcome::Done, "a readable input is searched to the end");
+  Check(result.status == SearchStatus::Done, "a readable input is searched to the end");
+  engine.FinishProgress();
 
   // The base as completed: it names a scheme, and only "http://" was ever put in front.
-  const std::string& base = host.Base();
   Check(base == rawBase || base == "http://" + rawBase, "the base rule only prefixes http://");
   Check(Contains(base, "http://") || Contains(base, "https://") || Contains(base, "ftp://"),
         "the completed base names a scheme");
@@ -243,25 +227,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase_if(expected, [&](const std::string& link) { return Contains(link, pattern); });
   }
 
-  Check(host.messages_.caps == referenceMessages.caps, "the cap message for every capped pass");
-  Check(host.messages_.done == 1 && host.messages_.other == 0, "one done message, nothing else");
-  Check(host.messages_.failed == 0, "no failure on a readable input");
-  Check(host.countText_ == std::to_string(expected.size()), "the count shows the links found");
-  Check(!host.positions_.empty() && host.positions_.back() == ProgressTracker::kRange,
+  Check(events.caps_ == referenceMessages.caps, "the cap message for every capped pass");
+  Check(result.cappedPasses == static_cast<std::size_t>(referenceMessages.caps),
+        "every capped pass counted");
+  Check(result.count == expected.size(), "the count shows the links found");
+  Check(!events.positions_.empty() && events.positions_.back() == ProgressTracker::kRange,
         "the bar ends full");
-  Check(host.columns_ == 1, "the list has its one column again");
 
   std::vector<std::string> listed;
-  const LinkList& list = host.List();
   for (std::size_t i = 0; i < list.GetItemCount(); ++i) listed.emplace_back(list.GetItemText(i));
   Check(std::is_sorted(listed.begin(), listed.end(), ByteLess), "the list is in byte order");
-  const bool placeholder = expected.empty() || expected.front().empty();
-  Check(host.addedNoLinksItem_ == placeholder, "the placeholder exactly when nothing leads");
-  if (placeholder) {
-    const auto at = std::find(listed.begin(), listed.end(), std::string(kNoLinksItem));
-    Check(at != listed.end(), "the placeholder is listed");
-    listed.erase(at);
-  }
   Check(listed == expected, "the list is that of the obvious search");
 
   for (const std::string& link : listed) {

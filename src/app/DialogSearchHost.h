@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "extract/SearchRun.h"
+#include "app/SearchCommand.h"
 
 namespace linkrake {
 
 class CExtractDlg;
 
-class DialogSearchHost : public ISearchHost {
+class DialogSearchHost : public ISearchDialog {
  public:
   explicit DialogSearchHost(CExtractDlg& dialog) : dialog_(dialog) {}
 

@@ -1,15 +1,22 @@
 #include "cli/CliMain.h"
 
+#include <unistd.h>
+
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliDownload.h"
 #include "sources/OpenUrlCommand.h"
-#include "cli/CliHost.h"
+#include "cli/CliEvents.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
+#include "extract/BaseRule.h"
+#include "extract/Messages.h"
 #include "extract/Product.h"
+#include "extract/SearchEngine.h"
+#include "extract/SearchInput.h"
 
 namespace linkrake {
 namespace {
@@ -42,6 +49,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // A downloaded page is searched where it lies, in memory: its bytes are what the window
   // would write to its temporary file, and the reading rules treat them alike.
   std::optional<CliPage> page;
+  std::optional<StreamByteSource> stdinSource;
   if (options.url) {
     page = DownloadPage(*options.url);
     if (!page->result.ok) {
@@ -49,43 +57,61 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
       return kExitDownloadFailed;
     }
   }
-  const std::string base = options.base ? *options.base : page ? page->address : kMakerSite;
+  std::string base = options.base ? *options.base : page ? page->address : kMakerSite;
+  ApplyBaseRule(base);
 
-  CliHost host(err, options.kind, options.removeDuplicates, options.exclude, base,
-               options.excludeText, options.progress);
-  CSearchRun::Outcome outcome;
-  bool addedNoLinksItem = false;
+  // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
+  SearchInput input;
   if (page) {
-    MemoryByteSource source(page->result.page);
-    CSearchRun run(host, source, page->result.page.size());
-    outcome = run.Run();
-    addedNoLinksItem = run.AddedNoLinksItem();
+    input = SearchInput::FromBytes(page->result.page);
+  } else if (options.input == "-" && &in == &std::cin) {
+    input = SearchInput::FromDescriptor(::dup(STDIN_FILENO));
   } else if (options.input == "-") {
-    StreamByteSource source(in);
-    CSearchRun run(host, source, 0);
-    outcome = run.Run();
-    addedNoLinksItem = run.AddedNoLinksItem();
+    stdinSource.emplace(in);
+    input = SearchInput::FromSource(*stdinSource, 0);
   } else {
-    CSearchRun run(host, options.input, {});
-    outcome = run.Run();
-    addedNoLinksItem = run.AddedNoLinksItem();
+    input = SearchInput::Open(options.input);
   }
-  host.EndProgress();
-  if (outcome != CSearchRun::Outcome::Done) return kExitFailed;
+  CliEvents events(err, options.progress);
+  if (!input.IsOpen()) {
+    events.Print(kOpenFailedMessage);
+    return kExitFailed;
+  }
+
+  SearchOptions search;
+  search.passes = Passes::For(options.kind);
+  search.base = base;
+  search.removeDuplicates = options.removeDuplicates;
+  search.excludeOn = options.exclude;
+  search.exclusion = options.excludeText;
+  search.watchProgress = options.progress;
+  CSearchEngine engine(std::move(search), events);
+  LinkList list;
+  const SearchResult result = engine.Run(input, list);
+  if (result.status != SearchStatus::Done) {
+    events.Print(FailureMessage(result.status));
+    return kExitFailed;
+  }
+  engine.FinishProgress();
+  events.EndProgress();
+  // The list as the window leaves it: the item that says nothing was found when the first
+  // text is empty. Standard output leaves it out; a file written with -o holds it.
+  const bool addedNoLinksItem = list.GetItemText(0).empty();
+  if (addedNoLinksItem) list.InsertItem(kNoLinksItem);
 
   if (options.outputPath) {
     // The file holds what Save as would write from the window's list, the item that says
     // nothing was found included.
     const std::string failure =
-        SaveResultsFile(host.List(), options.format, host.Base(), *options.outputPath);
+        SaveResultsFile(list, options.format, base, *options.outputPath);
     if (!failure.empty()) {
       PrintCliMessage(err, failure);
       return kExitFailed;
     }
     return kExitDone;
   }
-  if (!PrintResults(host.List(), NoLinksItemIndex(host.List(), addedNoLinksItem), options.format,
-                    host.Base(), out)) {
+  if (!PrintResults(list, NoLinksItemIndex(list, addedNoLinksItem), options.format,
+                    base, out)) {
     PrintCliMessage(err, "Unable to write the results to standard output.");
     return kExitFailed;
   }

@@ -33,8 +33,9 @@ std::string MakeExclusionPattern(std::string_view exclusionText) {
   return pattern;
 }
 
-void RemoveDuplicateLinks(LinkList& list, ProgressTracker& progress) {
-  const std::size_t count = list.GetItemCount();
+void RemoveDuplicateLinks(LinkList& list, ProgressTracker& progress,
+                          std::optional<std::size_t> itemsFound) {
+  const std::size_t count = itemsFound.value_or(list.GetItemCount());
   list.RemoveAdjacentDuplicates();
   StepOverItems(progress, count);
 }

@@ -54,6 +54,90 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
 };
 
+// Splits the bytes [buf, buf + size) into lines by the rules above and hands them on as
+// LineReader does. With last set the bytes after the last line break are the input's last
+// line; otherwise they are an unfinished line, of which only the pieces that are sure to be
+// whole go now. Returns where the unfinished rest begins (size when nothing is left). The
+// bytes must hold no 0x1A: the caller ends the input there first.
+template <bool kOnlyLinkLines, class OnLine>
+std::size_t SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLine) {
+  std::size_t nextNul = 0;   // first NUL at or after the current piece, or size
+  std::size_t nextCand = 0;  // first link candidate at or after the current piece, or size
+  bool nulKnown = false;
+  bool candKnown = false;
+  // Hands on buf[begin, end) as one line, cut at its first NUL.
+  auto emit = [&](std::size_t begin, std::size_t end) {
+    if (!nulKnown || nextNul < begin) {
+      const void* nul = std::memchr(buf + begin, 0, size - begin);
+      nextNul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : size;
+      nulKnown = true;
+    }
+    const std::size_t textEnd = nextNul < end ? nextNul : end;
+    if (!candKnown || nextCand < begin) {
+      nextCand = FindLinkCandidate(buf, begin, size);
+      candKnown = true;
+    }
+    const bool mayHoldLink = nextCand + 1 < textEnd;
+    if (!kOnlyLinkLines || mayHoldLink) {
+      onLine(std::string_view(buf + begin, textEnd - begin), mayHoldLink);
+    }
+  };
+  // Hands on buf[begin, end) as lines of at most kMaxLine bytes; an empty text is one line.
+  auto emitPieces = [&](std::size_t begin, std::size_t end) {
+    while (end - begin > LineReader::kMaxLine) {
+      emit(begin, begin + LineReader::kMaxLine);
+      begin += LineReader::kMaxLine;
+    }
+    emit(begin, end);
+  };
+
+  std::size_t pos = 0;
+  if constexpr (kOnlyLinkLines) {
+    // From one candidate to the next: only the line around each is looked for. A candidate
+    // pair never holds a line break, so the pair lies wholly inside its line.
+    while (true) {
+      const std::size_t cand = FindLinkCandidate(buf, pos, size);
+      if (cand >= size) {
+        // None left: the unfinished line starts after the last line break.
+        if (const void* lf = ::memrchr(buf + pos, '\n', size - pos)) {
+          pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
+        }
+        break;
+      }
+      if (const void* lf = ::memrchr(buf + pos, '\n', cand - pos)) {
+        pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
+      }
+      const void* lf = std::memchr(buf + cand, '\n', size - cand);
+      if (!lf) break;  // the candidate's line goes on past the bytes
+      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf);
+      const std::size_t next = end + 1;
+      if (end > pos && buf[end - 1] == '\r') --end;
+      emitPieces(pos, end);
+      pos = next;
+    }
+  } else {
+    while (const void* lf = std::memchr(buf + pos, '\n', size - pos)) {
+      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf);
+      const std::size_t next = end + 1;
+      if (end > pos && buf[end - 1] == '\r') --end;
+      emitPieces(pos, end);
+      pos = next;
+    }
+  }
+  if (last) {
+    emitPieces(pos, size);
+    return size;
+  }
+  // Full pieces of the unfinished line can go now, unless the piece's following byte is a
+  // CR at the end of the bytes, which may yet turn out to be part of a CR LF line break.
+  constexpr std::size_t kMax = LineReader::kMaxLine;
+  while (size - pos > kMax + 1 || (size - pos == kMax + 1 && buf[size - 1] != '\r')) {
+    emit(pos, pos + kMax);
+    pos += kMax;
+  }
+  return pos;
+}
+
 template <bool kOnlyLinkLines, class OnLine>
 bool LineReader::Read(OnLine&& onLine) {
   char* const buf = buffer_.get();
@@ -70,80 +154,7 @@ bool LineReader::Read(OnLine&& onLine) {
       size = static_cast<std::size_t>(static_cast<const char*>(eof) - buf);
       ended = true;
     }
-
-    std::size_t nextNul = 0;   // first NUL at or after the current piece, or size
-    std::size_t nextCand = 0;  // first link candidate at or after the current piece, or size
-    bool nulKnown = false;
-    bool candKnown = false;
-    // Hands on buf[begin, end) as one line, cut at its first NUL.
-    auto emit = [&](std::size_t begin, std::size_t end) {
-      if (!nulKnown || nextNul < begin) {
-        const void* nul = std::memchr(buf + begin, 0, size - begin);
-        nextNul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : size;
-        nulKnown = true;
-      }
-      const std::size_t textEnd = nextNul < end ? nextNul : end;
-      if (!candKnown || nextCand < begin) {
-        nextCand = FindLinkCandidate(buf, begin, size);
-        candKnown = true;
-      }
-      const bool mayHoldLink = nextCand + 1 < textEnd;
-      if (!kOnlyLinkLines || mayHoldLink) {
-        onLine(std::string_view(buf + begin, textEnd - begin), mayHoldLink);
-      }
-    };
-    // Hands on buf[begin, end) as lines of at most kMaxLine bytes; an empty text is one line.
-    auto emitPieces = [&](std::size_t begin, std::size_t end) {
-      while (end - begin > kMaxLine) {
-        emit(begin, begin + kMaxLine);
-        begin += kMaxLine;
-      }
-      emit(begin, end);
-    };
-
-    std::size_t pos = 0;
-    if constexpr (kOnlyLinkLines) {
-      // From one candidate to the next: only the line around each is looked for. A candidate
-      // pair never holds a line break, so the pair lies wholly inside its line.
-      while (true) {
-        const std::size_t cand = FindLinkCandidate(buf, pos, size);
-        if (cand >= size) {
-          // None left in the block: the unfinished line starts after the last line break.
-          if (const void* lf = ::memrchr(buf + pos, '\n', size - pos)) {
-            pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
-          }
-          break;
-        }
-        if (const void* lf = ::memrchr(buf + pos, '\n', cand - pos)) {
-          pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
-        }
-        const void* lf = std::memchr(buf + cand, '\n', size - cand);
-        if (!lf) break;  // the candidate's line goes on past the block
-        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf);
-        const std::size_t next = end + 1;
-        if (end > pos && buf[end - 1] == '\r') --end;
-        emitPieces(pos, end);
-        pos = next;
-      }
-    } else {
-      while (const void* lf = std::memchr(buf + pos, '\n', size - pos)) {
-        std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf);
-        const std::size_t next = end + 1;
-        if (end > pos && buf[end - 1] == '\r') --end;
-        emitPieces(pos, end);
-        pos = next;
-      }
-    }
-    if (ended) {
-      emitPieces(pos, size);
-      break;
-    }
-    // Full pieces of the unfinished line can go now, unless the piece's following byte is a
-    // CR at the end of the block, which may yet turn out to be part of a CR LF line break.
-    while (size - pos > kMaxLine + 1 || (size - pos == kMaxLine + 1 && buf[size - 1] != '\r')) {
-      emit(pos, pos + kMaxLine);
-      pos += kMaxLine;
-    }
+    const std::size_t pos = SplitLines<kOnlyLinkLines>(buf, size, ended, onLine);
     carried = size - pos;
     std::memmove(buf, buf + pos, carried);
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,25 @@ class LinkList {
 
   // Adds one item at its sorted place.
   void InsertItem(std::string_view text) { InsertJoined({}, {}, text); }
-  // Adds the item a + b + c without building the joined text elsewhere first.
+  // Adds the item a + b + c without building the joined text elsewhere first. In unique mode
+  // a text the list already holds is dropped at once and takes no memory.
   void InsertJoined(std::string_view a, std::string_view b, std::string_view c);
+
+  // Unique mode: every insertion first looks the text up, so that memory grows with the
+  // distinct texts only. Leaving it drops the lookup table.
+  void SetUnique(bool unique);
+  bool IsUnique() const { return unique_; }
+  // Insertions since the list was last emptied, the duplicates unique mode dropped included.
+  std::size_t Insertions() const { return insertions_; }
+
+  // Sorts what was inserted since the last sort; a list kept in several pieces on several
+  // threads can so be sorted by each of them before the pieces are joined.
+  void Sort() const { Settle(); }
+  // Takes over every item of other with the memory their texts live in; other is left empty.
+  // Duplicates between the two stay (the duplicate filter takes them out).
+  void Absorb(LinkList& other);
+  // Forgets the items inserted after the first count (their memory stays with the list).
+  void TruncateInserted(std::size_t count);
 
   std::size_t GetItemCount() const { return items_.size(); }
   // The item's text; empty at or past the end.
@@ -48,7 +66,14 @@ class LinkList {
  private:
   void Settle() const;
   void Shrink(std::size_t count);
-  char* Allocate(std::size_t size);
+  // Room for size bytes; Commit takes them. A text written there and then found to be a
+  // duplicate is simply not committed.
+  char* Reserve(std::size_t size);
+  void Commit(std::size_t size);
+  // Looks text up in unique mode; false (and nothing changes) when it is held already,
+  // otherwise it is entered as the item about to be appended.
+  bool EnterUnique(std::string_view text);
+  void RebuildIndex();
 
   mutable std::vector<std::string_view, LargeBlockAllocator<std::string_view>> items_;
   mutable std::size_t sortedCount_ = 0;  // items_[0, sortedCount_) are in order
@@ -56,6 +81,13 @@ class LinkList {
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
   unsigned long long version_ = 0;
+  bool unique_ = false;
+  std::size_t insertions_ = 0;
+  // Open addressing: each slot holds the upper half of a text's hash and its index + 1
+  // (0: free). Rebuilt whenever the items move (sorting, deleting).
+  std::vector<std::uint64_t> index_;
+  mutable std::size_t indexed_ = 0;  // items entered into index_
+  bool ownBlock_ = false;    // the reserved room is a block of its own (a long text)
 };
 
 }  // namespace linkrake

@@ -19,6 +19,10 @@ inline constexpr std::string_view kCapMessage =
     "The program will stop searching this line.";
 inline constexpr std::string_view kDoneMessage = "Done searching the file.";
 inline constexpr std::string_view kOpenFailedMessage = "Unable to open selected file.";
+inline constexpr std::string_view kInputChangedMessage =
+    "The file changed while it was searched. Search it again.";
+inline constexpr std::string_view kOutOfMemoryMessage =
+    "Not enough memory to finish the search. Nothing was listed.";
 inline constexpr std::string_view kNoLinksItem = "No http:// addresses found.";
 
 }  // namespace linkrake

@@ -46,6 +46,16 @@ class ProgressTracker {
       AdvanceProgress(static_cast<double>(length) / static_cast<double>(scale_));
     }
   }
+  // The reading part as a whole: done of the length's bytes read so far, by several threads
+  // at once, where the lines are not counted one by one.
+  void SetReadBytes(std::uint64_t done) {
+    if (scale_ == 0) {
+      Show(0);
+      return;
+    }
+    accumulator_ = static_cast<double>(done) / static_cast<double>(scale_);
+    AdvanceProgress(0.0);
+  }
   void Finish() { Show(kRange); }
 
  private:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CliRun.h"
-#include "extract/RecordingHost.h"
+#include "extract/RecordingEvents.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -248,18 +248,17 @@ TEST(CliOutput, ListsWhatTheEngineFinds) {
     args.insert(args.end(), {"--base", "site", input});
     const auto result = RunCliWith(args);
 
-    testing::RecordingHost host;
-    host.baseEdit = "site";
-    host.choice = c.choice;
-    host.removeDups = c.dups;
-    host.removeLines = c.exclude != nullptr;
-    host.excludeEdit = c.exclude ? c.exclude : "";
-    CSearchRun run(host, input, {});
-    ASSERT_EQ(run.Run(), CSearchRun::Outcome::Done);
-    Strings expected = host.Items();
-    if (run.AddedNoLinksItem()) {
-      expected.erase(std::find(expected.begin(), expected.end(), "No http:// addresses found."));
-    }
+    SearchOptions options;
+    options.base = "http://site";
+    options.passes = Passes::For(c.choice);
+    options.removeDuplicates = c.dups;
+    options.excludeOn = c.exclude != nullptr;
+    options.exclusion = c.exclude ? c.exclude : "";
+    SearchInput file = SearchInput::Open(input);
+    testing::EngineRun run;
+    testing::RunEngine(run, file, options);
+    ASSERT_EQ(run.result.status, SearchStatus::Done);
+    const Strings expected = run.items;
     std::string text;
     for (const auto& link : expected) text += link + "\n";
     EXPECT_EQ(result.out, text) << args[0];

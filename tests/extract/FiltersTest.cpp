@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
+#include "RecordingEvents.h"
 #include "extract/Filters.h"
 #include "support/TempDir.h"
 
@@ -34,7 +34,7 @@ TEST(ExclusionFilter, RemovesLinksThatContainThePattern) {
       {"*.gif", {"http://ads/1", "http://ads/2", "http://x/", "http://y/ads banner"}},
       {"ad*s", {"http://x/", "http://x/banner.gif"}},
       {"ads banner", {"http://ads/1", "http://ads/2", "http://x/", "http://x/banner.gif"}},
-      {"*", {"No http:// addresses found."}},
+      {"*", {}},
       {stars300 + "ads" + stars300, links},
   };
   // As anchor targets, since an http link ends at a blank and "http://y/ads banner" holds one.
@@ -43,29 +43,34 @@ TEST(ExclusionFilter, RemovesLinksThatContainThePattern) {
   for (const auto& link : links) bytes += "<a href=\"" + link + "\">\n";
   const std::string input = dir.Write("links.html", bytes);
   for (const auto& c : cases) {
-    testing::RecordingHost host;
-    host.choice = PassChoice::Ahref;
-    host.removeLines = true;
-    host.excludeEdit = c.exclusion;
-    CSearchRun(host, input, {}).Run();
-    EXPECT_EQ(host.Items(), c.kept) << c.exclusion.substr(0, 20);
+    SearchOptions options;
+    options.passes = Passes::For(PassChoice::Ahref);
+    options.excludeOn = true;
+    options.exclusion = c.exclusion;
+    SearchInput file = SearchInput::Open(input);
+    testing::EngineRun run;
+    testing::RunEngine(run, file, testing::WithBase(options));
+    EXPECT_EQ(run.items, c.kept) << c.exclusion.substr(0, 20);
   }
 }
 
 TEST(ExclusionFilter, AnEmptyEditRunsNoFilter) {
   testing::TempDir dir;
-  testing::RecordingHost host;
-  host.removeLines = true;
-  host.excludeEdit = "";
-  CSearchRun(host, dir.Write("l.txt", "http://a/\n"), {}).Run();
-  EXPECT_EQ(host.Items(), Strings{"http://a/"});
+  SearchOptions options;
+  options.excludeOn = true;
+  SearchInput file = SearchInput::Open(dir.Write("l.txt", "http://a/\n"));
+  testing::EngineRun run;
+  testing::RunEngine(run, file, testing::WithBase(options));
+  EXPECT_EQ(run.items, Strings{"http://a/"});
+  // The bar: 0 while reading the small file, the two filters' 10000 each, then the end.
+  EXPECT_EQ(run.events.positions, (std::vector<int>{0, 30000}));
 }
 
 TEST(DuplicateFilter, LeavesEveryTextOnceAndKeepsNearTwins) {
   LinkList list;
   for (const char* text : {"http://a/", "http://A/", "http://a", "http://a/", "http://b/", "http://a/"})
     list.InsertItem(text);
-  testing::RecordingHost bar;
+  testing::RecordingEvents bar;
   ProgressTracker progress(bar);
   progress.Start(60000);  // scale 6
   RemoveDuplicateLinks(list, progress);

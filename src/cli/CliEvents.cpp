@@ -1,7 +1,9 @@
-#include "cli/CliHost.h"
+#include "cli/CliEvents.h"
 
 #include <algorithm>
 #include <string>
+
+#include "extract/Messages.h"
 
 namespace linkrake {
 
@@ -12,24 +14,19 @@ void PrintCliMessage(std::ostream& err, std::string_view text) {
   err << line << std::flush;
 }
 
-CliHost::CliHost(std::ostream& err, PassChoice kind, bool removeDuplicates, bool exclude,
-                 std::string base, std::string excludeText, bool drawProgress)
-    : err_(err), kind_(kind), removeDuplicates_(removeDuplicates), excludeOn_(exclude),
-      base_(std::move(base)), exclude_(std::move(excludeText)), drawProgress_(drawProgress) {}
+void CliEvents::OnLineCapped() { Print(kCapMessage); }
 
-void CliHost::ShowMessage(std::string_view text, MessageIcon) {
-  // The window says when it is done; on the command line the end of the output says it.
-  if (text == kDoneMessage) return;
+void CliEvents::Print(std::string_view text) {
   EndProgress();
   PrintCliMessage(err_, text);
 }
 
-void CliHost::SetRange(int low, int high) {
+void CliEvents::SetRange(int low, int high) {
   low_ = low;
   high_ = std::max(high, low + 1);
 }
 
-void CliHost::SetPos(int pos) {
+void CliEvents::SetPos(int pos) {
   if (!drawProgress_) return;
   const int clamped = std::clamp(pos, low_, high_);
   const int percent = static_cast<int>(100LL * (clamped - low_) / (high_ - low_));
@@ -47,7 +44,7 @@ void CliHost::SetPos(int pos) {
   err_ << bar << std::flush;
 }
 
-void CliHost::EndProgress() {
+void CliEvents::EndProgress() {
   if (drawnPercent_ < 0) return;
   err_ << '\n' << std::flush;
   drawnPercent_ = -1;

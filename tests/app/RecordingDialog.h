@@ -1,13 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "extract/SearchRun.h"
+#include "app/SearchCommand.h"
 
 namespace linkrake::testing {
 
 // The main dialog as a search sees it, with every call written down.
-class RecordingHost : public ISearchHost {
+class RecordingDialog : public ISearchDialog {
  public:
   LinkList& List() override { return list; }
   void DeleteColumn() override {
@@ -45,7 +46,10 @@ class RecordingHost : public ISearchHost {
   void SetRange(int low, int high) override {
     log.push_back("Range " + std::to_string(low) + " " + std::to_string(high));
   }
-  void SetPos(int pos) override { positions.push_back(pos); }
+  void SetPos(int pos) override {
+    positions.push_back(pos);
+    if (onPos) onPos(pos);
+  }
 
   std::vector<std::string> Items() const {
     std::vector<std::string> items;
@@ -65,6 +69,7 @@ class RecordingHost : public ISearchHost {
   std::vector<MessageIcon> icons;
   std::vector<int> positions;
   std::vector<std::string> log;
+  std::function<void(int)> onPos;  // a test's hook into the search while it reads
 };
 
 }  // namespace linkrake::testing

@@ -1,0 +1,297 @@
+#include "extract/SearchEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "extract/Filters.h"
+#include "extract/LineReader.h"
+#include "extract/LinkScanner.h"
+#include "extract/Messages.h"
+
+namespace linkrake {
+namespace {
+
+// The scanner's one message, the cap, counted and passed on.
+class CapCounter : public IMessageSink {
+ public:
+  explicit CapCounter(ISearchEvents* events = nullptr) : events_(events) {}
+  void ShowMessage(std::string_view, MessageIcon) override {
+    ++caps;
+    if (events_) events_->OnLineCapped();
+  }
+  std::size_t caps = 0;
+
+ private:
+  ISearchEvents* events_;
+};
+
+// The input's end: the first 0x1A byte, or its last byte.
+std::size_t TextEnd(std::string_view bytes) {
+  const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size());
+  return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data())
+             : bytes.size();
+}
+
+// One piece of the input for one thread: whole lines, from a line's start to just after a
+// line break (the last piece: to the end).
+struct Chunk {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  // Filled in by the thread that scans it.
+  std::size_t worker = 0;
+  std::size_t firstItem = 0;  // the worker's item count when the chunk began
+  std::size_t found = 0;
+  std::size_t caps = 0;
+  bool endsInput = false;     // a 0x1A in it ends the input
+  bool scanned = false;
+};
+
+std::vector<Chunk> CutIntoChunks(std::string_view bytes, std::size_t size) {
+  std::vector<Chunk> chunks;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.size();
+    if (bytes.size() - pos > size) {
+      // The piece ends after the first line break from its nominal end on; a line longer
+      // than a piece stays with the piece it begins in.
+      const std::size_t from = pos + size - 1;
+      const void* lf = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+      if (lf) end = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    }
+    chunks.push_back({pos, end});
+    pos = end;
+  }
+  return chunks;
+}
+
+bool IsOutOfMemory(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const std::length_error&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string_view FailureMessage(SearchStatus status) {
+  switch (status) {
+    case SearchStatus::InputChanged: return kInputChangedMessage;
+    case SearchStatus::OutOfMemory: return kOutOfMemoryMessage;
+    case SearchStatus::ReadFailed:
+    case SearchStatus::Done: break;
+  }
+  return kOpenFailedMessage;
+}
+
+CSearchEngine::CSearchEngine(SearchOptions options, ISearchEvents& events)
+    : options_(std::move(options)), events_(events), progress_(events) {}
+
+SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
+  SearchResult result;
+  list.DeleteAllItems();
+  progress_.Start(input.Length());
+  try {
+    list.SetUnique(options_.removeDuplicates);
+    result.status = Scan(input, list, result);
+    list.SetUnique(false);
+    if (result.status == SearchStatus::Done && !input.StayedUnchanged()) {
+      result.status = SearchStatus::InputChanged;
+    }
+    if (result.status != SearchStatus::Done) {
+      list.DeleteAllItems();
+      return result;
+    }
+    if (options_.removeDuplicates) {
+      RemoveDuplicateLinks(list, progress_, result.found);
+    } else {
+      progress_.AdvanceProgress(10000);
+    }
+    if (options_.excludeOn && !options_.exclusion.empty()) {
+      RemoveExcludedLinks(list, options_.exclusion, progress_);
+    } else {
+      progress_.AdvanceProgress(10000);
+    }
+    result.count = list.GetItemCount();
+  } catch (const std::bad_alloc&) {
+    list.SetUnique(false);
+    list.DeleteAllItems();
+    result.status = SearchStatus::OutOfMemory;
+  } catch (const std::length_error&) {
+    list.SetUnique(false);
+    list.DeleteAllItems();
+    result.status = SearchStatus::OutOfMemory;
+  }
+  return result;
+}
+
+SearchStatus CSearchEngine::Scan(SearchInput& input, LinkList& list, SearchResult& result) {
+  if (input.InMemory()) {
+    const std::size_t chunk = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
+    unsigned threads = options_.threads ? options_.threads : std::thread::hardware_concurrency();
+    if (threads > 1 && input.Bytes().size() > chunk) {
+      return ScanInParallel(input.Bytes(), threads, list, result);
+    }
+  }
+  return ScanOnOneThread(input, list, result);
+}
+
+SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
+                                            SearchResult& result) {
+  const Passes passes = options_.passes;
+  const std::string& base = options_.base;
+  CapCounter caps(&events_);
+  CLinkScanner scanner(list, caps);
+  auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
+    if (mayHoldLink) scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    progress_.AdvanceByLine(line.size());
+  };
+  auto scanOnly = [&](std::string_view line, bool) {
+    scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+  };
+  bool readAll = true;
+  if (input.InMemory()) {
+    const std::string_view bytes = input.Bytes();
+    const std::size_t end = TextEnd(bytes);
+    if (options_.watchProgress) {
+      SplitLines<false>(bytes.data(), end, true, scanAndCount);
+    } else {
+      SplitLines<true>(bytes.data(), end, true, scanOnly);
+    }
+  } else {
+    LineReader reader(input.Source());
+    readAll = options_.watchProgress
+                  ? reader.ForEachLine(scanAndCount)
+                  : reader.ForEachLinkLine([&](std::string_view line) { scanOnly(line, true); });
+  }
+  result.found = list.Insertions();
+  result.cappedPasses = caps.caps;
+  return readAll ? SearchStatus::Done : SearchStatus::ReadFailed;
+}
+
+SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads,
+                                           LinkList& list, SearchResult& result) {
+  const std::size_t chunkSize = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
+  std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
+
+  std::vector<LinkList> lists(threads);
+  for (LinkList& own : lists) own.SetUnique(options_.removeDuplicates);
+  std::vector<std::exception_ptr> errors(threads);
+  std::atomic<std::size_t> stopAfter{chunks.size()};  // no chunk past a 0x1A is needed
+  std::atomic<std::uint64_t> bytesDone{0};
+  std::atomic<bool> failed{false};
+  const Passes passes = options_.passes;
+  const std::string& base = options_.base;
+
+  // The chunks are dealt out in turn (chunks are small, so the threads finish close together);
+  // a thread's links go to a list of its own, in the order of its chunks, so that those past
+  // the input's end can be cut off again.
+  auto work = [&](std::size_t worker) {
+    try {
+      LinkList& own = lists[worker];
+      CapCounter caps;
+      CLinkScanner scanner(own, caps);
+      for (std::size_t index = worker; index < chunks.size(); index += threads) {
+        if (failed.load(std::memory_order_relaxed)) break;
+        if (options_.stopAtEndOfInput && index > stopAfter.load()) break;
+        Chunk& chunk = chunks[index];
+        chunk.worker = worker;
+        chunk.scanned = true;
+        chunk.firstItem = own.GetItemCount();
+        const std::size_t insertionsBefore = own.Insertions();
+        const std::size_t capsBefore = caps.caps;
+        const std::string_view piece = bytes.substr(chunk.begin, chunk.end - chunk.begin);
+        const std::size_t end = TextEnd(piece);
+        chunk.endsInput = end < piece.size();
+        if (chunk.endsInput) {
+          std::size_t stop = stopAfter.load();
+          while (index < stop && !stopAfter.compare_exchange_weak(stop, index)) {
+          }
+        }
+        const bool last = chunk.endsInput || index + 1 == chunks.size();
+        SplitLines<true>(piece.data(), end, last, [&](std::string_view line, bool) {
+          scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+        });
+        chunk.found = own.Insertions() - insertionsBefore;
+        chunk.caps = caps.caps - capsBefore;
+        bytesDone.fetch_add(piece.size(), std::memory_order_relaxed);
+        if (worker == 0) progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
+      }
+    } catch (...) {
+      errors[worker] = std::current_exception();
+      failed.store(true);
+    }
+  };
+
+  // The calling thread works too: it is the one that may move the bar.
+  auto runOnAll = [&](auto&& task) {
+    std::vector<std::thread> helpers;
+    std::vector<std::size_t> left;  // workers no thread could be started for
+    for (unsigned worker = 1; worker < threads; ++worker) {
+      try {
+        helpers.emplace_back(task, std::size_t{worker});
+      } catch (const std::system_error&) {
+        left.push_back(worker);
+      }
+    }
+    task(std::size_t{0});
+    for (const std::size_t worker : left) task(worker);  // the same work, later
+    for (std::thread& helper : helpers) helper.join();
+  };
+  runOnAll(work);
+  for (const std::exception_ptr& error : errors) {
+    if (!error) continue;
+    if (IsOutOfMemory(error)) return SearchStatus::OutOfMemory;
+    std::rethrow_exception(error);
+  }
+
+  // Every chunk up to the one that ends the input has been scanned; what came after goes.
+  const std::size_t lastChunk = std::min(stopAfter.load(), chunks.size() - 1);
+  std::vector<std::size_t> keepItems(threads, static_cast<std::size_t>(-1));
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const Chunk& chunk = chunks[i];
+    if (i <= lastChunk) {
+      result.found += chunk.found;
+      result.cappedPasses += chunk.caps;
+    } else if (chunk.scanned && keepItems[chunk.worker] == static_cast<std::size_t>(-1)) {
+      keepItems[chunk.worker] = chunk.firstItem;
+    }
+  }
+  for (unsigned worker = 0; worker < threads; ++worker) {
+    lists[worker].SetUnique(false);
+    lists[worker].TruncateInserted(keepItems[worker]);
+  }
+  progress_.SetReadBytes(bytes.size());
+  for (std::size_t i = 0; i < result.cappedPasses; ++i) events_.OnLineCapped();
+
+  // Each thread sorts its own list; joining sorted lists is one merge each.
+  errors.assign(threads, nullptr);
+  runOnAll([&](std::size_t worker) {
+    try {
+      lists[worker].Sort();
+    } catch (...) {
+      errors[worker] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors) {
+    if (!error) continue;
+    if (IsOutOfMemory(error)) return SearchStatus::OutOfMemory;
+    std::rethrow_exception(error);
+  }
+  for (LinkList& own : lists) list.Absorb(own);
+  return SearchStatus::Done;
+}
+
+}  // namespace linkrake

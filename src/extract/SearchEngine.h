@@ -1,0 +1,81 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "extract/LinkList.h"
+#include "extract/Passes.h"
+#include "extract/Progress.h"
+#include "extract/SearchInput.h"
+
+namespace linkrake {
+
+// What a search is asked to do.
+struct SearchOptions {
+  Passes passes = Passes::For(PassChoice::All);
+  std::string base;  // the base location, already completed by the base rule
+  bool removeDuplicates = true;
+  bool excludeOn = false;
+  std::string exclusion;  // the exclusion text, "*" still in it
+  // Whether somebody watches the bar while the input is read. Read on one thread, the bar
+  // then moves line by line; on several, by the bytes done. Nobody watching, the lines that
+  // cannot hold a link are skipped unseen.
+  bool watchProgress = true;
+  unsigned threads = 0;        // 0: one for every core
+  std::size_t chunkSize = 0;   // bytes a thread takes at a time; 0: the engine's own
+  // Threads stop taking chunks once one of them holds the end of the input (a 0x1A). Tests
+  // let them go on, so that what they find past the end must always be dropped again.
+  bool stopAtEndOfInput = true;
+};
+
+// What the engine tells while it works, besides the bar.
+class ISearchEvents : public IProgressBar {
+ public:
+  // A pass over one line stopped at the cap of links. Called once for every such pass, in the
+  // order of the lines (after the reading when several threads read).
+  virtual void OnLineCapped() = 0;
+};
+
+enum class SearchStatus {
+  Done,
+  ReadFailed,    // the input could not be read to its end
+  InputChanged,  // the file was shortened or written to while it was read
+  OutOfMemory,
+};
+
+struct SearchResult {
+  SearchStatus status = SearchStatus::Done;
+  std::size_t count = 0;         // links in the list
+  std::size_t found = 0;         // links found, duplicates included
+  std::size_t cappedPasses = 0;  // passes that stopped at the cap
+};
+
+// The message that tells a user why a search did not end with a list.
+std::string_view FailureMessage(SearchStatus status);
+
+// The search itself: reads the input, scans every line, drops or keeps duplicates, applies the
+// exclusion filter and leaves the links sorted in the list. Anything but Done leaves the list
+// empty: half a list must never pass for the whole.
+class CSearchEngine {
+ public:
+  static constexpr std::size_t kDefaultChunk = std::size_t{512} << 10;
+
+  CSearchEngine(SearchOptions options, ISearchEvents& events);
+
+  // Sets the bar's range and start (its scale from the input's length), then searches.
+  SearchResult Run(SearchInput& input, LinkList& list);
+  // The bar to its end: the last step of a search, once its count is shown.
+  void FinishProgress() { progress_.Finish(); }
+
+ private:
+  SearchStatus Scan(SearchInput& input, LinkList& list, SearchResult& result);
+  SearchStatus ScanOnOneThread(SearchInput& input, LinkList& list, SearchResult& result);
+  SearchStatus ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
+                              SearchResult& result);
+
+  SearchOptions options_;
+  ISearchEvents& events_;
+  ProgressTracker progress_;
+};
+
+}  // namespace linkrake

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RecordingEvents.h"
+#include "support/TempDir.h"
+
+namespace linkrake {
+namespace {
+
+using testing::EngineRun;
+using testing::RunEngine;
+using testing::TempDir;
+using testing::WithBase;
+using Strings = std::vector<std::string>;
+
+EngineRun SearchFile(const std::string& path, SearchOptions options = {}) {
+  EngineRun run;
+  SearchInput input = SearchInput::Open(path);
+  EXPECT_TRUE(input.IsOpen()) << path;
+  RunEngine(run, input, WithBase(std::move(options)));
+  return run;
+}
+
+SearchOptions Choosing(PassChoice choice, bool removeDuplicates = true) {
+  SearchOptions options;
+  options.passes = Passes::For(choice);
+  options.removeDuplicates = removeDuplicates;
+  return options;
+}
+
+TEST(SearchEngine, ListsFiltersAndCounts) {
+  TempDir dir;
+  const std::string input = dir.Write(
+      "page.html",
+      "<a href=\"http://a/x\">x</a>\r\n"       // found by two passes, kept once
+      "<a href=\"rel.html\">r</a>\r\n"
+      "see http://b/ and ftp://c/f.zip\r\n");
+  const EngineRun run = SearchFile(input);
+  ASSERT_EQ(run.result.status, SearchStatus::Done);
+  EXPECT_EQ(run.items, (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
+  EXPECT_EQ(run.result.count, 4u);
+  EXPECT_EQ(run.result.found, 5u);
+  EXPECT_EQ(run.events.log, Strings{"Range 0 30000"});
+  EXPECT_EQ(run.events.positions, (std::vector<int>{0, 30000}));  // a small file: scale 0
+}
+
+TEST(SearchEngine, PassChoiceAndDuplicates) {
+  TempDir dir;
+  const std::string input =
+      dir.Write("p.html", "<a href=\"http://a/\">a</a> ftp://f/ http://a/\nhttp://only/\n");
+  const struct {
+    PassChoice choice;
+    bool dups;
+    Strings items;
+  } cases[] = {
+      {PassChoice::All, true, {"ftp://f/", "http://a/", "http://only/"}},
+      {PassChoice::All, false, {"ftp://f/", "http://a/", "http://a/", "http://a/", "http://only/"}},
+      {PassChoice::Ahref, true, {"http://a/"}},
+      {PassChoice::Http, false, {"http://a/", "http://a/", "http://only/"}},
+      {PassChoice::Ftp, true, {"ftp://f/"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SearchFile(input, Choosing(c.choice, c.dups)).items, c.items);
+  }
+  EXPECT_TRUE(SearchFile(dir.Write("h.txt", "http://x/ http://y/\n"), Choosing(PassChoice::Ahref))
+                  .items.empty());
+}
+
+TEST(SearchEngine, ReadingRulesReachTheList) {
+  TempDir dir;
+  const std::string bytes("http://a/\r\nhttp://b/\0http://c/\nhttp://d/\x1Ahttp://e/\n", 49);
+  for (const bool watched : {true, false}) {
+    SearchOptions options;
+    options.watchProgress = watched;
+    EXPECT_EQ(SearchFile(dir.Write("r.txt", bytes), options).items,
+              (Strings{"http://a/", "http://b/", "http://d/"}));
+  }
+}
+
+TEST(SearchEngine, CapIsReportedOncePerCappedPass) {
+  // "http://a " is 9 bytes: 1,100 of them fit in one line of 9,999 bytes; 1,200 make a longer
+  // line whose last 801 bytes are read as a line of their own, with a cap count of its own.
+  const struct {
+    int links;
+    std::size_t count;
+  } cases[] = {{1100, 1000}, {1200, 1089}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string line;
+    for (int i = 0; i < c.links; ++i) line += "http://a ";
+    const EngineRun run =
+        SearchFile(dir.Write("cap.txt", line + "\n"), Choosing(PassChoice::All, false));
+    EXPECT_EQ(run.events.caps, 1) << c.links;
+    EXPECT_EQ(run.result.cappedPasses, 1u);
+    EXPECT_EQ(run.result.count, c.count) << c.links;
+  }
+}
+
+TEST(SearchEngine, AFolderCannotBeReadToTheEnd) {
+  TempDir dir;
+  SearchInput input = SearchInput::Open(dir.Path().string());
+  ASSERT_TRUE(input.IsOpen());
+  EngineRun run;
+  RunEngine(run, input, WithBase({}));
+  EXPECT_EQ(run.result.status, SearchStatus::ReadFailed);
+  EXPECT_TRUE(run.items.empty());
+  EXPECT_FALSE(SearchInput::Open(dir.File("missing")).IsOpen());
+}
+
+// Nothing read before a failure may pass for the whole list, whichever way it was read.
+TEST(SearchEngine, AReadErrorLeavesNoLinks) {
+  class Failing : public IByteSource {
+   public:
+    std::size_t Read(char* into, std::size_t size) override {
+      if (done_) return 0;
+      done_ = true;
+      const std::string_view bytes = "http://a/\nhttp://b/\n";
+      std::copy(bytes.begin(), bytes.end(), into);
+      return std::min(size, bytes.size());
+    }
+    bool Failed() const override { return done_; }
+
+   private:
+    bool done_ = false;
+  } source;
+  SearchInput input = SearchInput::FromSource(source, 0);
+  EngineRun run;
+  RunEngine(run, input, WithBase({}));
+  EXPECT_EQ(run.result.status, SearchStatus::ReadFailed);
+  EXPECT_TRUE(run.items.empty());
+}
+
+// Lines of 999 bytes and a line break: 25 of them are 25,000 bytes, scale 2, and each line
+// moves the bar by 499.5.
+TEST(SearchEngineProgress, ReadingAdvancesByLineLengthOverScale) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 25; ++i) bytes += std::string(999, 'x') + "\n";
+  const EngineRun run = SearchFile(dir.Write("p.txt", bytes));
+  std::vector<int> expected = {0};
+  for (int i = 1; i <= 25; ++i) expected.push_back(static_cast<int>(499.5 * i));
+  // The list is empty: the duplicate filter adds nothing, the exclusion filter is off.
+  expected.push_back(12487 + 10000);
+  expected.push_back(30000);
+  EXPECT_EQ(run.events.positions, expected);
+}
+
+// A file of at least 10,000 bytes (scale 1) whose lines hold the given links.
+std::string FileWithLinks(const TempDir& dir, const Strings& links) {
+  std::string bytes(9999, ' ');
+  bytes += '\n';
+  for (const auto& link : links) bytes += link + "\n";
+  return dir.Write("links.txt", bytes);
+}
+
+std::vector<int> Steps(const std::vector<int>& positions, std::size_t from, std::size_t count) {
+  std::vector<int> steps;
+  for (std::size_t i = from; i < from + count && i < positions.size(); ++i)
+    steps.push_back(positions[i] - positions[i - 1]);
+  return steps;
+}
+
+// The duplicates go as they are found, yet the filter steps once for every link found.
+TEST(SearchEngineProgress, DuplicateFilterStepsOncePerLinkFound) {
+  TempDir dir;
+  const EngineRun run =
+      SearchFile(FileWithLinks(dir, {"http://a/", "http://a/", "http://a/", "http://b/"}));
+  EXPECT_EQ(run.items, (Strings{"http://a/", "http://b/"}));
+  const auto& positions = run.events.positions;
+  // 0, 9999 after the first line; the link lines add 9 each; then four steps of 2500.
+  const int read = 9999 + 4 * 9;
+  ASSERT_GE(positions.size(), 11u);
+  EXPECT_EQ(positions[5], read);
+  EXPECT_EQ(Steps(positions, 6, 4), (std::vector<int>{2500, 2500, 2500, 2500}));
+  EXPECT_EQ(positions[10], read + 10000 + 10000);  // exclusion off: one step of 10000
+}
+
+TEST(SearchEngineProgress, FilterStepSizes) {
+  const struct {
+    int items;
+    bool exclusionRuns;
+    std::vector<int> steps;  // the moves of the bar during the two filters
+  } cases[] = {
+      {1, false, {10000, 10000}},
+      {3, false, {3333, 3333, 3333, 10000}},
+      {3, true, {3333, 3333, 3333, 3333, 3333, 3333}},
+      {0, false, {10000}},      // the duplicate filter takes no step on an empty list
+      {0, true, {}},            // nor does the exclusion filter
+      {10001, false, {10000}},  // more than 10,000 items: steps of 0
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Strings links;
+    for (int i = 0; i < c.items; ++i) links.push_back("http://l/" + std::to_string(i));
+    SearchOptions options;
+    options.excludeOn = c.exclusionRuns;
+    options.exclusion = "nothing-matches";
+    const EngineRun run = SearchFile(FileWithLinks(dir, links), options);
+    const auto& pos = run.events.positions;
+    // Where reading left the bar: each line moves it by its length over the scale.
+    const double scale = static_cast<double>(std::filesystem::file_size(dir.File("links.txt")) / 10000);
+    double read = 9999 / scale;
+    for (const auto& link : links) read += static_cast<double>(link.size()) / scale;
+    const auto readEnd = std::find(pos.begin(), pos.end(), static_cast<int>(read));
+    ASSERT_NE(readEnd, pos.end()) << c.items;
+    std::vector<int> filterSteps;
+    for (auto at = readEnd + 1; at + 1 < pos.end(); ++at) filterSteps.push_back(*at - *(at - 1));
+    EXPECT_EQ(filterSteps, c.steps) << c.items << " items, exclusion " << c.exclusionRuns;
+    EXPECT_EQ(pos.back(), 30000);
+  }
+}
+
+}  // namespace
+}  // namespace linkrake
