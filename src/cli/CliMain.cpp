@@ -9,7 +9,7 @@
 #include "cli/CliHost.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
-#include "extract/Product.h"
+#include "product/Product.h"
 
 namespace linkrake {
 namespace {
