@@ -115,17 +115,28 @@ TEST(SettingsFileTest, AWriteThatFailsPartWayKeepsTheOldFile) {
 
         const int result = runInChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{before.size(), before.size()};
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = before.size();
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return 2;
             }
-            return temp.store().writeValue("Big", "", std::string(valueSize, 'x')) ? 1 : 0;
+            if (temp.store().writeValue("Big", "", std::string(valueSize, 'x'))) {
+                return 1;
+            }
+            if (temp.fileBytes() != before || temp.store().keyExists("Big")) {
+                return 3;
+            }
+            // The failed change must not come back with the next one.
+            limit.rlim_cur = unlimited;
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 && temp.store().writeValue("Later", "", "x") ? 0 : 4;
         });
-        ASSERT_EQ(result, 0) << "the write of the big value should have failed";
+        ASSERT_EQ(result, 0) << "1: the big value was stored, 3: the file changed, 4: the later write failed";
 
-        EXPECT_EQ(temp.fileBytes(), before);
         EXPECT_EQ(temp.folderEntries(), std::vector<std::string>{kSettingsFileName});
         EXPECT_EQ(temp.store().readValue("Kept", ""), "the old contents");
+        EXPECT_EQ(temp.store().readValue("Later", ""), "x");
         EXPECT_FALSE(temp.store().keyExists("Big"));
     }
 }
