@@ -76,29 +76,17 @@ std::string fromVariant(const QVariant& value) {
     return (value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8()).toStdString();
 }
 
-bool hasEntries(QSettings& settings, const QString& group) {
-    settings.beginGroup(group);
-    const bool any = !settings.allKeys().isEmpty();
-    settings.endGroup();
-    return any;
+bool hasEntries(const QVariantMap& entries, const QString& group) {
+    const QString prefix = group + QLatin1Char('/');
+    const auto next = entries.lowerBound(prefix);
+    return next != entries.end() && next.key().startsWith(prefix);
 }
 
-// QSettings takes a value spelt like the group away with it; a key and a value of the key above
-// may share a name.
-void removeGroup(QSettings& settings, const QString& group) {
-    const QVariant sameNamedValue = settings.value(group);
-    settings.remove(group);
-    if (sameNamedValue.isValid()) {
-        settings.setValue(group, sameNamedValue);
+void removeGroup(QVariantMap& entries, const QString& group) {
+    const QString prefix = group + QLatin1Char('/');
+    for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
+        it = entries.erase(it);
     }
-}
-
-QVariantMap entriesOf(QSettings& settings) {
-    QVariantMap entries;
-    for (const QString& key : settings.allKeys()) {
-        entries.insert(key, settings.value(key));
-    }
-    return entries;
 }
 
 std::optional<QByteArray> readBytes(const QString& file) {
@@ -113,16 +101,42 @@ std::optional<QByteArray> readBytes(const QString& file) {
     return in.isOpen() && in.error() == QFileDevice::NoError ? std::optional(bytes) : std::nullopt;
 }
 
-// What QSettings reads from these bytes, nothing when it cannot parse them. Read from a copy of
-// their own: QSettings reads a file it has read before again only when its size or time changed.
-std::optional<QVariantMap> parse(const QByteArray& bytes) {
+// The file is read and written through copies of its own: QSettings reads a file it has read
+// before again only when its size or time (to the millisecond) changed, and keeps a change it
+// could not write for the next one made in the process.
+
+// What QSettings reads from these bytes; AccessError when no copy can be made.
+QSettings::Status parse(const QByteArray& bytes, QVariantMap& entries) {
     QTemporaryFile copy;
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        return QSettings::AccessError;
+    }
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) {
+        entries.insert(key, settings.value(key));
+    }
+    return settings.status();
+}
+
+// The bytes QSettings writes for these entries, read back to be sure: Qt 6.4's does not notice a
+// write that fails while its last buffer is flushed (a full disk) and reports success.
+std::optional<QByteArray> format(const QVariantMap& entries) {
+    QTemporaryFile copy;
+    if (!copy.open()) {
         return std::nullopt;
     }
     QSettings settings(copy.fileName(), QSettings::IniFormat);
-    QVariantMap entries = entriesOf(settings);
-    return settings.status() == QSettings::NoError ? std::optional(std::move(entries)) : std::nullopt;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        settings.setValue(it.key(), it.value());
+    }
+    settings.sync();
+    std::optional<QByteArray> bytes = readBytes(copy.fileName());
+    QVariantMap written;
+    if (settings.status() != QSettings::NoError || !bytes || parse(*bytes, written) != QSettings::NoError ||
+        written != entries) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // Replaces the file in one step, unbuffered so that a short write shows at write() itself. A file
@@ -153,28 +167,19 @@ SettingsStore::SettingsStore() : SettingsStore(defaultSettingsFolder()) {}
 
 SettingsStore::SettingsStore(const std::filesystem::path& folder) : m_file(folder / kSettingsFileName) {}
 
-// QSettings reports a broken section only once it has parsed it, hence allKeys().
-std::unique_ptr<QSettings> SettingsStore::open(bool locked) const {
-    auto settings = std::make_unique<QSettings>(toQString(m_file), QSettings::IniFormat);
-    settings->allKeys();
-    if (settings->status() != QSettings::FormatError) {
-        return settings;
-    }
-    settings.reset();
-    return setAside(locked) ? std::make_unique<QSettings>(toQString(m_file), QSettings::IniFormat) : nullptr;
-}
-
-// Under the lock, after a second look at a copy: another instance may just have replaced the
-// file or set it aside already. True when the file in place can be read now.
-bool SettingsStore::setAside(bool locked) const {
-    if (!locked) {
-        QLockFile lock(toQString(m_file) + QStringLiteral(".lock"));
-        return lock.tryLock(kLockWaitMs) && setAside(true);
-    }
+// A file that cannot be parsed is set aside under the lock, after a second look: another
+// instance may just have replaced it or set it aside already.
+std::optional<QVariantMap> SettingsStore::load(bool locked) const {
     const QString file = toQString(m_file);
     const std::optional<QByteArray> bytes = readBytes(file);
-    if (!bytes || parse(*bytes)) {
-        return bytes.has_value();
+    QVariantMap entries;
+    const QSettings::Status status = bytes ? parse(*bytes, entries) : QSettings::AccessError;
+    if (status != QSettings::FormatError) {
+        return status == QSettings::NoError ? std::optional(entries) : std::nullopt;
+    }
+    if (!locked) {
+        QLockFile lock(file + QStringLiteral(".lock"));
+        return lock.tryLock(kLockWaitMs) ? load(true) : std::nullopt;
     }
     const QString stem = file + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -184,11 +189,11 @@ bool SettingsStore::setAside(bool locked) const {
     }
     if (!QFile::rename(file, target)) {
         qWarning("Settings file %s cannot be read and cannot be set aside", qPrintable(file));
-        return false;
+        return std::nullopt;
     }
     qWarning("Settings file %s cannot be read; kept as %s, starting with empty settings", qPrintable(file),
              qPrintable(target));
-    return true;
+    return QVariantMap();
 }
 
 bool SettingsStore::transaction(const std::function<void()>& steps) {
@@ -210,79 +215,68 @@ bool SettingsStore::transaction(const std::function<void()>& steps) {
     return true;
 }
 
-// `edit` returns false when there is nothing to write. QSettings edits a copy of the file, which
-// then takes the file's place: QSettings keeps a change it could not write for the next one made
-// in the process, and Qt 6.4's does not notice a write that fails while its last buffer is
-// flushed (a full disk), so the copy is read back before it is used.
-bool SettingsStore::change(const std::function<bool(QSettings&)>& edit) {
+// `edit` returns false when there is nothing to write.
+bool SettingsStore::change(const std::function<bool(QVariantMap&)>& edit) {
     if (!m_locked) {
         bool changed = false;
         return transaction([&] { changed = change(edit); }) && changed;
     }
-    const std::optional<QByteArray> before = open(true) ? readBytes(toQString(m_file)) : std::nullopt;
-    QTemporaryFile copy;
-    if (!before || !copy.open() || copy.write(*before) != before->size() || !copy.flush()) {
-        return false;
+    std::optional<QVariantMap> entries = load(true);
+    if (!entries || !edit(*entries)) {
+        return entries.has_value();
     }
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
-    if (!edit(settings)) {
-        return true;
-    }
-    settings.sync();
-    const std::optional<QByteArray> after = readBytes(copy.fileName());
-    const std::optional<QVariantMap> written = after ? parse(*after) : std::nullopt;
-    return settings.status() == QSettings::NoError && written && *written == entriesOf(settings) &&
-           save(toQString(m_file), *after);
+    const std::optional<QByteArray> bytes = format(*entries);
+    return bytes && save(toQString(m_file), *bytes);
 }
 
 bool SettingsStore::keyExists(std::string_view path) const {
     const std::optional<QString> group = groupOf(path);
-    const std::unique_ptr<QSettings> settings = group ? open(m_locked) : nullptr;
-    return settings && (group->isEmpty() || hasEntries(*settings, *group));
+    const std::optional<QVariantMap> entries = group ? load(m_locked) : std::nullopt;
+    return entries && (group->isEmpty() || hasEntries(*entries, *group));
 }
 
 std::optional<std::string> SettingsStore::readValue(std::string_view keyPath, std::string_view valueName) const {
     const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-    const std::unique_ptr<QSettings> settings = key ? open(m_locked) : nullptr;
-    if (!settings || !settings->contains(*key)) {
+    const std::optional<QVariantMap> entries = key ? load(m_locked) : std::nullopt;
+    if (!entries || !entries->contains(*key)) {
         return std::nullopt;
     }
-    return fromVariant(settings->value(*key));
+    return fromVariant(entries->value(*key));
 }
 
 bool SettingsStore::createKey(std::string_view path) {
     const std::optional<QString> group = groupOf(path);
-    return group && change([&](QSettings& settings) {
-               if (group->isEmpty() || hasEntries(settings, *group)) {
+    return group && change([&](QVariantMap& entries) {
+               if (group->isEmpty() || hasEntries(entries, *group)) {
                    return false;
                }
-               settings.setValue(*group + QLatin1Char('/') + kKeyMark, QString());
+               entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
                return true;
            });
 }
 
 bool SettingsStore::writeValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
     const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-    return key && change([&](QSettings& settings) {
-               if (settings.contains(*key) && fromVariant(settings.value(*key)) == data) {
+    return key && change([&](QVariantMap& entries) {
+               if (entries.contains(*key) && fromVariant(entries.value(*key)) == data) {
                    return false;
                }
-               settings.setValue(*key, toVariant(data));
+               entries.insert(*key, toVariant(data));
                return true;
            });
 }
 
 bool SettingsStore::deleteTree(std::string_view path) {
     const std::optional<QString> group = groupOf(path);
-    return group && !group->isEmpty() && change([&](QSettings& settings) {
-               if (!hasEntries(settings, *group)) {
+    return group && !group->isEmpty() && change([&](QVariantMap& entries) {
+               if (!hasEntries(entries, *group)) {
                    return false;
                }
-               removeGroup(settings, *group);
+               removeGroup(entries, *group);
                // As in the registry, the key above stays, also when this was all it held.
                const QString parent = group->left(std::max<qsizetype>(group->lastIndexOf(QLatin1Char('/')), 0));
-               if (!parent.isEmpty() && !hasEntries(settings, parent)) {
-                   settings.setValue(parent + QLatin1Char('/') + kKeyMark, QString());
+               if (!parent.isEmpty() && !hasEntries(entries, parent)) {
+                   entries.insert(parent + QLatin1Char('/') + kKeyMark, QString());
                }
                return true;
            });
@@ -298,13 +292,13 @@ bool SettingsStore::replaceKey(std::string_view path, const std::vector<std::pai
         }
         entries.emplace_back(*key, toVariant(data));
     }
-    return group && !group->isEmpty() && change([&](QSettings& settings) {
-               removeGroup(settings, *group);
+    return group && !group->isEmpty() && change([&](QVariantMap& stored) {
+               removeGroup(stored, *group);
                if (entries.empty()) {
-                   settings.setValue(*group + QLatin1Char('/') + kKeyMark, QString());
+                   stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
                }
                for (const auto& [key, value] : entries) {
-                   settings.setValue(key, value);
+                   stored.insert(key, value);
                }
                return true;
            });

@@ -1,6 +1,6 @@
 #pragma once
 // The per-user settings store: a tree of keys under the current user, each with string values,
-// kept by QSettings in one file of its standard text format. Key paths are backslash-separated
+// kept in one file of QSettings' standard text format. Key paths are backslash-separated
 // and found ignoring the case of A-Z; a key exists apart from its values; the value named "" is
 // the key's default value.
 //
@@ -10,16 +10,14 @@
 // cannot be parsed is set aside as "<file>.corrupt-<time>" and the store starts empty; a file that
 // exists but cannot be read is treated as empty and left alone, and changes then fail rather than
 // overwrite it; so do changes to a file that is read-only.
+#include <QVariant>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class QSettings;
 
 namespace linkrake {
 
@@ -51,9 +49,9 @@ public:
     bool transaction(const std::function<void()>& steps);
 
 private:
-    std::unique_ptr<QSettings> open(bool locked) const;
-    bool setAside(bool locked) const;
-    bool change(const std::function<bool(QSettings&)>& edit);
+    // The entries as the file holds them now (QSettings keys), nothing when it cannot be read.
+    std::optional<QVariantMap> load(bool locked) const;
+    bool change(const std::function<bool(QVariantMap&)>& edit);
 
     std::filesystem::path m_file;
     bool m_locked = false;  // inside transaction()

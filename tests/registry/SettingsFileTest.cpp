@@ -73,6 +73,19 @@ TEST(SettingsFileTest, TheFileHoldsTheKeysInQtsStandardFormat) {
     EXPECT_EQ(settings.status(), QSettings::NoError);
 }
 
+TEST(SettingsFileTest, AChangeByAnotherProgramIsSeenEvenWithTheSameSizeAndTime) {
+    TempSettings temp;
+    ASSERT_TRUE(temp.store().writeValue("A", "", "first"));
+    ASSERT_EQ(temp.store().readValue("A", ""), "first");
+    const auto time = fs::last_write_time(temp.file());
+    std::string bytes = temp.fileBytes();
+    bytes.replace(bytes.find("first"), 5, "other");
+    temp.writeFileBytes(bytes);
+    fs::last_write_time(temp.file(), time);
+
+    EXPECT_EQ(temp.store().readValue("A", ""), "other");
+}
+
 TEST(SettingsFileTest, ANewStoreFileIsReadableByItsOwnerOnly) {
     TempSettings temp;
     ASSERT_TRUE(temp.store().writeValue("A", "", "private"));
