@@ -1,7 +1,7 @@
 #include "about/GeneralHelp.h"
 
-#include "extract/Product.h"
 #include "framework/MessageBox.h"
+#include "product/Product.h"
 
 namespace linkrake {
 

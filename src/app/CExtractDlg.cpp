@@ -19,10 +19,10 @@
 #include "app/CExtractApp.h"
 #include "app/IconPlacement.h"
 #include "app/LinkListModel.h"
-#include "extract/Product.h"
 #include "framework/ControlProperties.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialog.h"
+#include "product/Product.h"
 #include "res/Icons.h"
 #include "sources/PrivateTempFolder.h"
 

@@ -14,9 +14,9 @@
 #include "cli/CliResults.h"
 #include "extract/BaseRule.h"
 #include "extract/Messages.h"
-#include "extract/Product.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
+#include "product/Product.h"
 
 namespace linkrake {
 namespace {

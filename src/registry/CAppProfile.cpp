@@ -1,8 +1,8 @@
 #include "registry/CAppProfile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace linkrake {
@@ -10,14 +10,6 @@ namespace {
 
 std::string entryName(std::size_t index) {
     return CAppProfile::kRecentFileEntry + std::to_string(index + 1);
-}
-
-int parseInt(const std::string* text) {
-    int number = 0;
-    if (text != nullptr) {
-        std::from_chars(text->data(), text->data() + text->size(), number);
-    }
-    return number;
 }
 
 }  // namespace
@@ -40,28 +32,21 @@ std::string CAppProfile::SectionKey(const char* section) const {
 void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
     m_maxRecent = std::min(maxRecent, kMaxRecentFiles);
     m_recentFiles.clear();
-    m_previewPages = 0;
     if (m_registryKey.empty()) {
         return;
     }
-    const SettingsTree tree = m_store.snapshot();
-    if (const SettingsKey* list = tree.find(SectionKey(kRecentFileSection))) {
-        // Missing and empty entries are passed over, so the list has no holes.
-        for (std::size_t i = 0; i < m_maxRecent; ++i) {
-            const std::string* path = list->value(entryName(i));
-            if (path != nullptr && !path->empty()) {
-                m_recentFiles.push_back(*path);
-            }
+    // Missing and empty entries are passed over, so the list has no holes.
+    for (std::size_t i = 0; i < m_maxRecent; ++i) {
+        std::optional<std::string> path = m_store.readValue(SectionKey(kRecentFileSection), entryName(i));
+        if (path && !path->empty()) {
+            m_recentFiles.push_back(std::move(*path));
         }
-    }
-    if (const SettingsKey* settings = tree.find(SectionKey(kSettingsSection))) {
-        m_previewPages = parseInt(settings->value(kPreviewPagesEntry));
     }
     // Reading opens the keys with create-if-missing; a store that cannot be written is no
     // reason not to start.
-    m_store.edit([this](SettingsTree& store) {
-        return store.create(SectionKey(kRecentFileSection)) != nullptr &&
-               store.create(SectionKey(kSettingsSection)) != nullptr;
+    m_store.transaction([this] {
+        m_store.createKey(SectionKey(kRecentFileSection));
+        m_store.createKey(SectionKey(kSettingsSection));
     });
 }
 
@@ -87,17 +72,11 @@ bool CAppProfile::SaveStdProfileSettings() {
     if (m_registryKey.empty() || m_maxRecent == 0) {
         return true;
     }
-    return m_store.edit([this](SettingsTree& store) {
-        if (store.create(AppRegistryKey()) == nullptr) {
-            return false;
-        }
-        const std::string section = SectionKey(kRecentFileSection);
-        store.removeTree(section);
-        for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-            store.create(section)->setValue(entryName(i), m_recentFiles[i]);
-        }
-        return true;
-    });
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+        entries.emplace_back(entryName(i), m_recentFiles[i]);
+    }
+    return m_store.replaceKey(SectionKey(kRecentFileSection), entries);
 }
 
 }  // namespace linkrake

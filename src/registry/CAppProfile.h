@@ -20,7 +20,6 @@ public:
     static constexpr char kRecentFileSection[] = "Recent File List";
     static constexpr char kRecentFileEntry[] = "File";  // File1, File2, ...
     static constexpr char kSettingsSection[] = "Settings";
-    static constexpr char kPreviewPagesEntry[] = "PreviewPages";
     static constexpr std::size_t kMaxRecentFiles = 16;
 
     explicit CAppProfile(std::string appName, SettingsStore store = SettingsStore());
@@ -30,8 +29,8 @@ public:
     // "Software\<key>\<application name>", or "" before SetRegistryKey.
     std::string AppRegistryKey() const;
 
-    // Reads the recent-file list (at most maxRecent entries, at most kMaxRecentFiles) and
-    // "PreviewPages", making the application's key and its two section keys if they are missing.
+    // Reads the recent-file list (at most maxRecent entries, at most kMaxRecentFiles), making the
+    // application's key and its two section keys if they are missing.
     // A store that cannot be read or written leaves an empty list; the program goes on.
     void LoadStdProfileSettings(std::size_t maxRecent = 4);
 
@@ -45,7 +44,6 @@ public:
     bool SaveStdProfileSettings();
 
     const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
-    int PreviewPages() const { return m_previewPages; }
 
 private:
     std::string SectionKey(const char* section) const;
@@ -55,7 +53,6 @@ private:
     std::string m_registryKey;
     std::vector<std::string> m_recentFiles;
     std::size_t m_maxRecent = 0;  // 0: no list was loaded
-    int m_previewPages = 0;
 };
 
 }  // namespace linkrake

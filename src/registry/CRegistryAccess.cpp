@@ -41,6 +41,10 @@ std::string CRegistryAccess::ReadStringValue(RegistryRoot root, std::string path
     return stored ? std::string(untilNul(*stored)) : std::string(kUnreadable);
 }
 
+bool CRegistryAccess::Transaction(const std::function<void()>& steps) {
+    return m_store.transaction(steps);
+}
+
 bool CRegistryAccess::WriteStringValue(RegistryRoot root, std::string path, std::string name, std::string text) {
     return StoreFor(root).writeValue(path, name, untilNul(text));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small access to the per-user settings store: each operation opens what it needs, uses it and
 // lets it go before it returns.
+#include <functional>
 #include <string>
 
 #include "registry/SettingsStore.h"
@@ -30,6 +31,10 @@ public:
     // Makes the key and every missing key above it; the text is stored up to its first NUL byte.
     // True exactly when the value was stored.
     bool WriteStringValue(RegistryRoot root, std::string path, std::string name, std::string text);
+
+    // Runs `steps`, whose operations then form one step for every other program: they look and
+    // write with the store locked. False, without running them, when the store stays locked.
+    bool Transaction(const std::function<void()>& steps);
 
 private:
     SettingsStore& StoreFor(RegistryRoot root);

@@ -25,6 +25,13 @@ RecentUrlSaveResult RecentUrlStore::Save(const std::string& address) {
     if (address.empty()) {
         return RecentUrlSaveResult::NothingToSave;
     }
+    // Another program recording its address at the same time must not take the same free entry.
+    RecentUrlSaveResult result = RecentUrlSaveResult::Failed;
+    m_registry.Transaction([&] { result = SaveLocked(address); });
+    return result;
+}
+
+RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
     // Only the entries before the first missing one are compared; the address takes that one.
     for (int n = 1; n <= kRecentUrlCount; ++n) {
         const std::string key = RecentUrlEntryKey(n);

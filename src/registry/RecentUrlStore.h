@@ -35,6 +35,7 @@ public:
     RecentUrlSaveResult Save(const std::string& address);
 
 private:
+    RecentUrlSaveResult SaveLocked(const std::string& address);
     bool Shift(const std::string& address);
 
     CRegistryAccess& m_registry;

@@ -1,22 +1,23 @@
 #pragma once
 // The per-user settings store: a tree of keys under the current user, each with string values,
-// kept in one file. Key paths are backslash-separated and found ignoring the case of A-Z; a key
-// keeps the spelling it was made with. A key exists apart from its values; the value named ""
-// is the key's default value.
+// kept in one file of QSettings' standard text format. Key paths are backslash-separated
+// and found ignoring the case of A-Z; a key exists apart from its values; the value named "" is
+// the key's default value.
 //
-// Every call reads the file afresh; every change takes the store's lock, reads, changes and
-// writes the whole file atomically in one step, so programs running at the same time keep each
-// other's changes and a failed write leaves the file as it was. A file that cannot be parsed is
-// set aside as "<file>.corrupt-<time>" and the store starts empty; a file that exists but cannot
-// be read is treated as empty and left alone, and changes then fail rather than overwrite it;
-// so do changes to a file that is read-only.
+// Every call reads the file afresh; every change replaces the whole file in one step, under the
+// store's lock, and a caller that reads, decides and writes holds that lock across all of it with
+// transaction(), so programs running at the same time keep each other's changes. A file that
+// cannot be parsed is set aside as "<file>.corrupt-<time>" and the store starts empty; a file that
+// exists but cannot be read is treated as empty and left alone, and changes then fail rather than
+// overwrite it; so do changes to a file that is read-only.
+#include <QVariant>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "registry/SettingsTree.h"
+#include <utility>
+#include <vector>
 
 namespace linkrake {
 
@@ -29,31 +30,31 @@ public:
 
     const std::filesystem::path& file() const { return m_file; }
 
-    // What the store holds now; empty when there is no file or it cannot be read.
-    SettingsTree snapshot() const;
-
     bool keyExists(std::string_view path) const;
     std::optional<std::string> readValue(std::string_view keyPath, std::string_view valueName) const;
 
-    // The changes below report whether they were stored.
+    // The changes below report whether they were stored; a change that changes nothing writes
+    // nothing. Unusable paths (an empty name, a control character or a slash in a name) fail.
     bool createKey(std::string_view path);  // with every missing key above it
     bool writeValue(std::string_view keyPath, std::string_view valueName, std::string_view data);
-    // True when the key is gone afterwards, also when it was not there; the root cannot go.
+    // True when the key is gone afterwards, also when it was not there; the key above it stays,
+    // and the root cannot go.
     bool deleteTree(std::string_view path);
-    // Removes all values of a key, keeping its subkeys. False when the key is missing.
-    bool deleteValues(std::string_view path);
+    // The key's values and subkeys give way to `values` (name, data) in one write.
+    bool replaceKey(std::string_view path, const std::vector<std::pair<std::string, std::string>>& values);
 
-    // Applies several changes as one step: `change` edits the tree read under the lock and returns
-    // false to give up without writing anything.
-    bool edit(const std::function<bool(SettingsTree&)>& change);
+    // Runs `steps` holding the lock ("<file>.lock"), so that what they read and change is one step
+    // for every other program. False, without running them, when the lock stays taken for a few
+    // seconds.
+    bool transaction(const std::function<void()>& steps);
 
 private:
-    struct Loaded;
-    Loaded load(bool locked) const;
-    bool setAside() const;
-    bool save(const std::string& text) const;
+    // The entries as the file holds them now (QSettings keys), nothing when it cannot be read.
+    std::optional<QVariantMap> load(bool locked) const;
+    bool change(const std::function<bool(QVariantMap&)>& edit);
 
     std::filesystem::path m_file;
+    bool m_locked = false;  // inside transaction()
 };
 
 }  // namespace linkrake

@@ -1,5 +1,5 @@
 // The program's three dialog templates: the main dialog, the About box and the Open URL dialog.
-#include "extract/Product.h"
+#include "product/Product.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/WindowStyles.h"

@@ -15,11 +15,11 @@
 #include "LinkPixels.h"
 #include "about/AboutMenuItem.h"
 #include "about/CAboutDlg.h"
-#include "extract/Product.h"
 #include "framework/ControlProperties.h"
 #include "framework/MenuCommands.h"
 #include "framework/testing/ModalTestKit.h"
 #include "framework/testing/RecordingShell.h"
+#include "product/Product.h"
 #include "res/ResourceIds.h"
 #include "res/WindowStyles.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "about/GeneralHelp.h"
-#include "extract/Product.h"
 #include "framework/AppName.h"
 #include "framework/MessageBox.h"
 #include "framework/testing/RecordingMessageBox.h"
+#include "product/Product.h"
 
 namespace linkrake {
 namespace {

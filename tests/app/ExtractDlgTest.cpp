@@ -17,8 +17,8 @@
 
 #include "MainDialogDriver.h"
 #include "extract/Messages.h"
-#include "extract/Product.h"
 #include "framework/FileDialog.h"
+#include "product/Product.h"
 
 namespace linkrake::testing {
 namespace {

@@ -11,7 +11,6 @@
 
 #include "TempSettings.h"
 #include "registry/CAppProfile.h"
-#include "registry/ProductKeyRemoval.h"
 #include "registry/ProductKeys.h"
 
 namespace linkrake {
@@ -33,13 +32,13 @@ CAppProfile startRun(const TempSettings& temp) {
     return profile;
 }
 
-// The values of the recent-file section as stored, in name order.
+// The entries File1 .. File16 of the recent-file section that are stored.
 std::vector<std::pair<std::string, std::string>> storedList(const TempSettings& temp) {
     std::vector<std::pair<std::string, std::string>> entries;
-    const SettingsTree tree = temp.store().snapshot();
-    if (const SettingsKey* key = tree.find(kRecentKey)) {
-        for (const auto& [folded, value] : key->values()) {
-            entries.emplace_back(value.name, value.data);
+    for (std::size_t n = 1; n <= CAppProfile::kMaxRecentFiles; ++n) {
+        const std::string name = "File" + std::to_string(n);
+        if (const auto path = temp.store().readValue(kRecentKey, name)) {
+            entries.emplace_back(name, *path);
         }
     }
     return entries;
@@ -57,14 +56,13 @@ TEST(CAppProfileTest, TheFirstRunMakesTheApplicationKeyWithItsTwoSections) {
     TempSettings temp;
     const CAppProfile profile = startRun(temp);
     EXPECT_TRUE(profile.RecentFiles().empty());
-    EXPECT_EQ(profile.PreviewPages(), 0);
     for (const char* key : {kAppKey, kRecentKey, kSettingsKey}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(temp.store().keyExists(key));
     }
     // Nothing but keys was written.
-    EXPECT_TRUE(temp.store().snapshot().find(kRecentKey)->values().empty());
-    EXPECT_TRUE(temp.store().snapshot().find(kSettingsKey)->values().empty());
+    EXPECT_TRUE(storedList(temp).empty());
+    EXPECT_EQ(temp.store().readValue(kSettingsKey, ""), std::nullopt);
 }
 
 TEST(CAppProfileTest, TheRecentFileListLastsFromOneRunToTheNext) {
@@ -138,22 +136,14 @@ TEST(CAppProfileTest, ARelativePathIsKeptAsAFullPath) {
 TEST(CAppProfileTest, ReadsAtMostTheAskedNumberAndPassesOverHoles) {
     TempSettings temp;
     SettingsStore store = temp.store();
-    ASSERT_TRUE(store.edit([](SettingsTree& tree) {
-        SettingsKey* list = tree.create(kRecentKey);
-        list->setValue("File1", "/one");
-        list->setValue("File2", "");
-        list->setValue("FILE3", "/three");
-        list->setValue("File5", "/five");
-        list->setValue("File6", "/six");
-        tree.create(kSettingsKey)->setValue("PreviewPages", "3");
-        return true;
-    }));
+    ASSERT_TRUE(store.replaceKey(kRecentKey, {{"File1", "/one"}, {"File2", ""}, {"FILE3", "/three"}, {"File5", "/five"},
+                                              {"File6", "/six"}}));
+    ASSERT_TRUE(store.writeValue(kSettingsKey, "PreviewPages", "3"));
 
     CAppProfile profile("Linkrake", temp.store());
     profile.SetRegistryKey(kRegistryKey);
     profile.LoadStdProfileSettings(4);
     EXPECT_EQ(profile.RecentFiles(), (Paths{"/one", "/three"}));
-    EXPECT_EQ(profile.PreviewPages(), 3);
 
     // At exit the section is written again from scratch: the strays are gone.
     ASSERT_TRUE(profile.SaveStdProfileSettings());
@@ -177,7 +167,7 @@ TEST(CAppProfileTest, ExitWritesTheListBackAfterTheProductKeyWasDeleted) {
     profile.AddToRecentFileList("/a");
     ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "", "http://x/"));
 
-    ASSERT_TRUE(DeleteProductKey(temp.store()));
+    ASSERT_TRUE(temp.store().deleteTree(kProductKey));
     EXPECT_FALSE(temp.store().keyExists(kProductKey));
     EXPECT_FALSE(temp.store().keyExists(kAppKey));
     EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Linkrake"));
@@ -197,12 +187,12 @@ TEST(CAppProfileTest, DeletingTheProductKeyLeavesTheMakersOtherKeys) {
     startRun(temp);
     ASSERT_TRUE(temp.store().keyExists(kProductKey));
 
-    ASSERT_TRUE(DeleteProductKey(temp.store()));
+    ASSERT_TRUE(temp.store().deleteTree(kProductKey));
     EXPECT_FALSE(temp.store().keyExists(kProductKey));
     EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Linkrake\\2.1\\Linkrake"));
     EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Other"));
     // Deleting it again, when it is not there, is no failure.
-    EXPECT_TRUE(DeleteProductKey(temp.store()));
+    EXPECT_TRUE(temp.store().deleteTree(kProductKey));
 }
 
 // Ways the store can be out of order when the program starts.
@@ -223,7 +213,7 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
     std::unique_ptr<QLockFile> heldLock;
     switch (GetParam().trouble) {
     case Trouble::Corrupt:
-        temp.writeFileBytes("File1=/not/a/settings/file\n");
+        temp.writeFileBytes("[Recent File List\nFile1=/not/a/settings/file\n");
         break;
     case Trouble::FolderIsAFile:
         folder = temp.folder() / "not-a-folder";

@@ -17,16 +17,13 @@ using test::TempSettings;
 // The store the read operations look at.
 void prepare(const TempSettings& temp) {
     SettingsStore store = temp.store();
-    ASSERT_TRUE(store.edit([](SettingsTree& tree) {
-        tree.create("Root\\Text")->setValue("", "http://Example.com/Page");
-        tree.create("Root\\Text")->setValue("Named", "named text");
-        tree.create("Root\\NoValues");
-        tree.create("Root\\OnlyNamed")->setValue("Other", "x");
-        tree.create("Root\\Empty")->setValue("", "");
-        tree.create("Root\\Nul")->setValue("", std::string("before\0after", 12));
-        tree.create("Root\\Umlaut")->setValue("", "http://\xc3\xa4.example/STRASSE");
-        return true;
-    }));
+    ASSERT_TRUE(store.writeValue("Root\\Text", "", "http://Example.com/Page"));
+    ASSERT_TRUE(store.writeValue("Root\\Text", "Named", "named text"));
+    ASSERT_TRUE(store.createKey("Root\\NoValues"));
+    ASSERT_TRUE(store.writeValue("Root\\OnlyNamed", "Other", "x"));
+    ASSERT_TRUE(store.writeValue("Root\\Empty", "", ""));
+    ASSERT_TRUE(store.writeValue("Root\\Nul", "", std::string("before\0after", 12)));
+    ASSERT_TRUE(store.writeValue("Root\\Umlaut", "", "http://\xc3\xa4.example/STRASSE"));
 }
 
 enum class Op { KeyExists, ValueEqualsCase, ValueEqualsNoCase, Read };

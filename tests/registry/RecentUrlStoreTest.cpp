@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QSettings>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -67,18 +69,14 @@ std::vector<std::optional<std::string>> entries(const SettingsStore& store) {
 // value, nothing for a missing entry.
 void prepare(const TempSettings& temp, const std::vector<std::optional<std::string>>& texts) {
     SettingsStore store = temp.store();
-    ASSERT_TRUE(store.edit([&](SettingsTree& tree) {
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (!texts[i]) {
-                continue;
-            }
-            SettingsKey* key = tree.create(RecentUrlEntryKey(static_cast<int>(i) + 1));
-            if (*texts[i] != "<key>") {
-                key->setValue("", *texts[i]);
-            }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string key = RecentUrlEntryKey(static_cast<int>(i) + 1);
+        if (texts[i] == "<key>") {
+            ASSERT_TRUE(store.createKey(key));
+        } else if (texts[i]) {
+            ASSERT_TRUE(store.writeValue(key, "", *texts[i]));
         }
-        return true;
-    }));
+    }
 }
 
 std::string url(int n) {
@@ -102,17 +100,10 @@ TEST(RecentUrlStoreTest, TheFirstAddressMakesTheKeysOnTheWay) {
         EXPECT_TRUE(temp.store().keyExists(key));
     }
     // The address is the entry key's default value and nothing else is written.
-    const SettingsTree tree = temp.store().snapshot();
-    const SettingsKey* storeKey = tree.find(kRecentUrlsKey);
-    ASSERT_NE(storeKey, nullptr);
-    EXPECT_TRUE(storeKey->values().empty());
-    EXPECT_EQ(storeKey->children().size(), 1U);
-    const SettingsKey* entry = tree.find(RecentUrlEntryKey(1));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->name(), "url 1");
-    ASSERT_EQ(entry->values().size(), 1U);
-    EXPECT_EQ(entry->values().begin()->second.name, "");
-    EXPECT_EQ(entry->values().begin()->second.data, url(1));
+    EXPECT_EQ(temp.store().readValue(RecentUrlEntryKey(1), ""), url(1));
+    EXPECT_EQ(temp.store().readValue(kRecentUrlsKey, ""), std::nullopt);
+    QSettings file(QString::fromStdString(temp.file().string()), QSettings::IniFormat);
+    EXPECT_EQ(file.allKeys().size(), 1);
 }
 
 struct Step {
@@ -323,6 +314,38 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableRow{"ReadOnlyFolderFull", Unwritable::ReadOnlyFolder, true, {"a", "b", "c", "d", "e"}},
         UnwritableRow{"ReadOnlyFileFull", Unwritable::ReadOnlyFile, true, {"a", "b", "c", "d", "e"}}),
     [](const ::testing::TestParamInfo<UnwritableRow>& info) { return std::string(info.param.label); });
+
+TEST(RecentUrlStoreTest, TwoProgramsRecordingAtOnceLoseNoAddress) {
+    // Each round two programs record two addresses each into an empty store, all at once.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempSettings temp;
+        const fs::path go = temp.folder() / "go";
+        auto program = [&](const std::string& who) {
+            return [&, who] {
+                if (!test::waitForFile(go)) {
+                    return 2;
+                }
+                for (const char* n : {"1", "2"}) {
+                    if (save(temp.store(), "http://" + who + n + ".example/") != Result::Stored) {
+                        return 1;
+                    }
+                }
+                return 0;
+            };
+        };
+        const int first = test::startChild(program("a"));
+        const int second = test::startChild(program("b"));
+        std::ofstream(go) << "go";
+        EXPECT_EQ(test::waitChild(first), 0);
+        EXPECT_EQ(test::waitChild(second), 0);
+
+        Texts listed = load(temp.store());
+        std::ranges::sort(listed);
+        EXPECT_EQ(listed, (Texts{"http://a1.example/", "http://a2.example/", "http://b1.example/",
+                                 "http://b2.example/"}));
+    }
+}
 
 TEST(RecentUrlStoreTest, AShiftThatFailsPartWayLosesNoAddressThatWouldHaveStayed) {
     TempSettings temp;

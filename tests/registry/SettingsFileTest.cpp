@@ -1,10 +1,11 @@
-// The store's file on disk: private, replaced atomically, shared safely between processes,
-// and never lost when it cannot be parsed or read.
+// The store's file on disk: Qt's standard format, private, shared safely between processes, kept
+// when a write fails, and never lost when it cannot be parsed or read.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QLockFile>
+#include <QSettings>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "registry/SettingsFormat.h"
 #include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 
@@ -28,6 +28,7 @@ using test::runningAsRoot;
 using test::startChild;
 using test::TempSettings;
 using test::waitChild;
+using test::waitForFile;
 
 constexpr char kCorruptPrefix[] = "Linkrake.conf.corrupt-";
 
@@ -56,16 +57,33 @@ private:
     fs::perms m_saved;
 };
 
-// Waits until `file` exists, so that several children start their work together.
-bool waitForFile(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(file)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+TEST(SettingsFileTest, TheFileHoldsTheKeysInQtsStandardFormat) {
+    TempSettings temp;
+    ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "", "http://a.example/"));
+    ASSERT_TRUE(temp.store().writeValue("Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Recent File List", "File1",
+                                        "/pages/a.html"));
+    ASSERT_TRUE(temp.store().createKey("Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Settings"));
+
+    // One spelling of each key; the default value and an empty key's mark under fixed names.
+    QSettings settings(QString::fromStdString(temp.file().string()), QSettings::IniFormat);
+    EXPECT_EQ(settings.allKeys(), (QStringList{"software/morvane/linkrake/2.2/linkrake/recent file list/file1",
+                                               "software/morvane/linkrake/2.2/linkrake/settings/Key",
+                                               "software/morvane/linkrake/2.2/recent urls/url 1/Default"}));
+    EXPECT_EQ(settings.value("software/morvane/linkrake/2.2/recent urls/url 1/Default"), "http://a.example/");
+    EXPECT_EQ(settings.status(), QSettings::NoError);
+}
+
+TEST(SettingsFileTest, AChangeByAnotherProgramIsSeenEvenWithTheSameSizeAndTime) {
+    TempSettings temp;
+    ASSERT_TRUE(temp.store().writeValue("A", "", "first"));
+    ASSERT_EQ(temp.store().readValue("A", ""), "first");
+    const auto time = fs::last_write_time(temp.file());
+    std::string bytes = temp.fileBytes();
+    bytes.replace(bytes.find("first"), 5, "other");
+    temp.writeFileBytes(bytes);
+    fs::last_write_time(temp.file(), time);
+
+    EXPECT_EQ(temp.store().readValue("A", ""), "other");
 }
 
 TEST(SettingsFileTest, ANewStoreFileIsReadableByItsOwnerOnly) {
@@ -110,17 +128,28 @@ TEST(SettingsFileTest, AWriteThatFailsPartWayKeepsTheOldFile) {
 
         const int result = runInChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{before.size(), before.size()};
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = before.size();
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return 2;
             }
-            return temp.store().writeValue("Big", "", std::string(valueSize, 'x')) ? 1 : 0;
+            if (temp.store().writeValue("Big", "", std::string(valueSize, 'x'))) {
+                return 1;
+            }
+            if (temp.fileBytes() != before || temp.store().keyExists("Big")) {
+                return 3;
+            }
+            // The failed change must not come back with the next one.
+            limit.rlim_cur = unlimited;
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 && temp.store().writeValue("Later", "", "x") ? 0 : 4;
         });
-        ASSERT_EQ(result, 0) << "the write of the big value should have failed";
+        ASSERT_EQ(result, 0) << "1: the big value was stored, 3: the file changed, 4: the later write failed";
 
-        EXPECT_EQ(temp.fileBytes(), before);
         EXPECT_EQ(temp.folderEntries(), std::vector<std::string>{kSettingsFileName});
         EXPECT_EQ(temp.store().readValue("Kept", ""), "the old contents");
+        EXPECT_EQ(temp.store().readValue("Later", ""), "x");
         EXPECT_FALSE(temp.store().keyExists("Big"));
     }
 }
@@ -149,49 +178,13 @@ TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
     EXPECT_EQ(waitChild(first), 0);
     EXPECT_EQ(waitChild(second), 0);
 
-    const SettingsTree tree = temp.store().snapshot();
     for (const char* who : {"First", "Second"}) {
         SCOPED_TRACE(who);
-        const SettingsKey* key = tree.find(std::string("Shared\\") + who);
-        ASSERT_NE(key, nullptr);
-        EXPECT_EQ(key->values().size(), static_cast<std::size_t>(kWrites));
         for (int i = 0; i < kWrites; ++i) {
-            const std::string* value = key->value(std::string("v").append(std::to_string(i)));
-            ASSERT_NE(value, nullptr) << i;
-            EXPECT_EQ(*value, std::to_string(i));
+            EXPECT_EQ(temp.store().readValue(std::string("Shared\\") + who, std::string("v").append(std::to_string(i))),
+                      std::to_string(i));
         }
     }
-    EXPECT_TRUE(corruptCopies(temp).empty());
-}
-
-TEST(SettingsFileTest, AReaderNeverSeesAHalfWrittenFile) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("Padding", "", std::string(200 * 1024, 'p')));
-    constexpr int kWrites = 60;
-    const int writer = startChild([&] {
-        SettingsStore store(temp.folder());
-        for (int i = 0; i < kWrites; ++i) {
-            if (!store.writeValue("Counter", "", std::to_string(i))) {
-                return 1;
-            }
-        }
-        return 0;
-    });
-    // Reads until the writer's last value shows; every read must find the whole file.
-    const std::string last = std::to_string(kWrites - 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int reads = 0;
-    int brokenReads = 0;
-    while (temp.store().readValue("Counter", "") != last && std::chrono::steady_clock::now() < deadline) {
-        if (temp.store().readValue("Padding", "").value_or("").size() != 200U * 1024) {
-            ++brokenReads;
-        }
-        ++reads;
-    }
-    EXPECT_EQ(waitChild(writer), 0);
-    EXPECT_EQ(temp.store().readValue("Counter", ""), last);
-    EXPECT_GT(reads, 0);
-    EXPECT_EQ(brokenReads, 0);
     EXPECT_TRUE(corruptCopies(temp).empty());
 }
 
@@ -225,7 +218,6 @@ TEST_P(CorruptSettingsTest, IsSetAsideUnderAnotherNameAndTheStoreStartsEmpty) {
     const std::string& bytes = GetParam().bytes;
     temp.writeFileBytes(bytes);
 
-    EXPECT_TRUE(temp.store().snapshot().root().children().empty());
     EXPECT_FALSE(temp.store().keyExists("Kept"));
     EXPECT_FALSE(fs::exists(temp.file()));
     const std::vector<std::string> copies = corruptCopies(temp);
@@ -248,29 +240,12 @@ TEST_P(CorruptSettingsTest, IsSetAsideAlsoWhenTheFirstUseIsAWrite) {
     EXPECT_FALSE(temp.store().keyExists("Kept"));
 }
 
-std::string validFile() {
-    SettingsTree tree;
-    tree.create("Kept")->setValue("", "old");
-    return formatSettings(tree);
-}
-
-std::string validFileWithout(std::string_view what) {
-    std::string text = validFile();
-    text.erase(text.find(what), what.size());
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, CorruptSettingsTest,
     ::testing::Values(CorruptCase{"Garbage", "this is not a settings file\n"},
                       CorruptCase{"Binary", std::string("\x00\x01\xff\xfe[Kept]\n", 10)},
-                      CorruptCase{"CutBeforeTheEndLine", validFileWithout("end\n")},
-                      CorruptCase{"CutInsideAValue", validFile().substr(0, validFile().find("old") + 2)},
-                      CorruptCase{"OtherVersion", "linkrake-settings 2\n[Kept]\nend\n"},
-                      CorruptCase{"ValueBeforeAnyKey", "linkrake-settings 1\n@=\"x\"\n[Kept]\nend\n"},
-                      CorruptCase{"UnknownEscape", "linkrake-settings 1\n[Kept]\n@=\"a\\qb\"\nend\n"},
-                      CorruptCase{"EmptyKeyName", "linkrake-settings 1\n[Kept\\\\x]\nend\n"},
-                      CorruptCase{"TextAfterTheEnd", validFile() + "[Later]\n"}),
+                      CorruptCase{"UnclosedSection", "[Kept\nDefault=old\n"},
+                      CorruptCase{"LineWithoutValue", "[Kept]\nDefault=old\nhalf a line"}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.label); });
 
 TEST(SettingsFileTest, EachCorruptFileGetsANameOfItsOwn) {

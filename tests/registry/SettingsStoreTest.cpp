@@ -1,5 +1,5 @@
-// The store's key and value semantics, always read back through a fresh store object so that
-// every check goes through the file on disk.
+// The registry's key and value semantics over QSettings, always read back through a fresh store
+// object so that every check goes through the file on disk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,25 +13,10 @@ namespace {
 
 using test::TempSettings;
 
-std::vector<std::string> childNames(const SettingsKey& key) {
-    std::vector<std::string> names;
-    for (const auto& [folded, child] : key.children()) {
-        names.push_back(child->name());
-    }
-    return names;
-}
-
-TEST(SettingsStoreTest, KeyPathsIgnoreTheCaseOfAsciiLettersAndKeepTheFirstSpelling) {
+TEST(SettingsStoreTest, KeyPathsIgnoreTheCaseOfAsciiLetters) {
     TempSettings temp;
     ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake", "a", "1"));
     ASSERT_TRUE(temp.store().writeValue("software\\MORVANE\\linkrake\\Sub", "b", "2"));
-
-    const SettingsTree tree = temp.store().snapshot();
-    EXPECT_EQ(childNames(tree.root()), std::vector<std::string>{"SOFTWARE"});
-    const SettingsKey* product = tree.find("Software\\Morvane\\Linkrake");
-    ASSERT_NE(product, nullptr);
-    EXPECT_EQ(product->name(), "Linkrake");
-    EXPECT_EQ(childNames(*product), std::vector<std::string>{"Sub"});
 
     struct Case {
         const char* path;
@@ -68,21 +53,6 @@ TEST(SettingsStoreTest, AKeyWithoutValuesExistsWithEveryKeyAboveIt) {
     }
     EXPECT_FALSE(temp.store().keyExists("A\\B\\C\\D"));
     EXPECT_EQ(temp.store().readValue("A\\B\\C", ""), std::nullopt);
-    EXPECT_TRUE(temp.store().snapshot().find("A\\B\\C")->values().empty());
-}
-
-TEST(SettingsStoreTest, RemovingAllValuesKeepsTheKeyAndItsSubkeys) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("A", "", "default"));
-    ASSERT_TRUE(temp.store().writeValue("A", "name", "named"));
-    ASSERT_TRUE(temp.store().createKey("A\\Sub"));
-
-    EXPECT_TRUE(temp.store().deleteValues("a"));
-    EXPECT_TRUE(temp.store().keyExists("A"));
-    EXPECT_TRUE(temp.store().keyExists("A\\Sub"));
-    EXPECT_EQ(temp.store().readValue("A", ""), std::nullopt);
-    EXPECT_EQ(temp.store().readValue("A", "name"), std::nullopt);
-    EXPECT_FALSE(temp.store().deleteValues("Missing"));
 }
 
 TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
@@ -91,6 +61,9 @@ TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
     ASSERT_TRUE(temp.store().writeValue("Key", "@", "named at"));
     ASSERT_TRUE(temp.store().writeValue("Key", "Name", "named"));
     ASSERT_TRUE(temp.store().writeValue("Key", "NAME", "named again"));
+    // Named like the entries the store keeps of its own.
+    ASSERT_TRUE(temp.store().writeValue("Key", "Default", "named default"));
+    ASSERT_TRUE(temp.store().writeValue("Key", "Key", "named key"));
 
     struct Case {
         const char* name;
@@ -100,18 +73,16 @@ TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
         {"", "the default"},
         {"@", "named at"},
         {"name", "named again"},
+        {"DEFAULT", "named default"},
+        {"key", "named key"},
         {"Other", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(temp.store().readValue("KEY", c.name), c.data);
     }
-    // A value keeps the spelling it was first made with.
-    const SettingsTree tree = temp.store().snapshot();
-    const SettingsKey* key = tree.find("Key");
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->values().size(), 3U);
-    EXPECT_EQ(key->values().at("name").name, "Name");
+    EXPECT_FALSE(temp.store().keyExists("Key\\Default"));
+    EXPECT_FALSE(temp.store().keyExists("Key\\Key"));
 }
 
 struct BytesCase {
@@ -127,25 +98,25 @@ TEST_P(SettingsBytesTest, DataAndNamesComeBackByteForByte) {
     TempSettings temp;
     const std::string& bytes = GetParam().bytes;
     ASSERT_TRUE(temp.store().writeValue("Data", "", bytes));
-    ASSERT_TRUE(temp.store().writeValue("Data", "v" + bytes, bytes));
-    // A key name may hold anything but control bytes and the separator.
+    // A value name may hold anything but a slash; a key name neither control bytes nor the
+    // separator.
+    std::string valueName = "v";
     std::string keyName = "k";
     for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\') {
+        valueName += c == '/' ? std::string() : std::string(1, c);
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\' && c != '/') {
             keyName += c;
         }
     }
+    ASSERT_TRUE(temp.store().writeValue("Data", valueName, bytes));
     ASSERT_TRUE(temp.store().writeValue("Data\\" + keyName, "", bytes));
     // Something else written afterwards must not disturb what is there.
     ASSERT_TRUE(temp.store().writeValue("Other", "x", "y"));
 
     EXPECT_EQ(temp.store().readValue("Data", ""), bytes);
-    EXPECT_EQ(temp.store().readValue("Data", "v" + bytes), bytes);
+    EXPECT_EQ(temp.store().readValue("Data", valueName), bytes);
     EXPECT_EQ(temp.store().readValue("Data\\" + keyName, ""), bytes);
-    const SettingsTree tree = temp.store().snapshot();
-    const SettingsKey* key = tree.find("Data\\" + keyName);
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->name(), keyName);
+    EXPECT_TRUE(temp.store().keyExists("Data\\" + keyName));
 }
 
 std::string allBytes() {
@@ -164,26 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"QuotesAndBackslashes", "C:\\dir\\\"x\" \\x41 \\"},
                       BytesCase{"Utf8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac"},
                       BytesCase{"HighBytes", "\x80\x9f\xa0\xfe\xff"},
-                      BytesCase{"LooksLikeTheFormat", "[Key]\n@=\"x\"\nend\n#c\n\"n\"=\"v\""},
+                      BytesCase{"LooksLikeTheFormat", "[Key]\nx=\"y\"\n;c\n@ByteArray(z), w"},
                       BytesCase{"EveryByte", allBytes()}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.label); });
 
 TEST(SettingsStoreTest, UnusablePathsAreRefused) {
     TempSettings temp;
     ASSERT_TRUE(temp.store().createKey("A"));
-    for (const std::string path : {"\\A", "A\\", "A\\\\B", "A\\B\x01", "A\\\nB"}) {
+    for (const std::string path : {"\\A", "A\\", "A\\\\B", "A\\B\x01", "A\\\nB", "A/B", "A\\B/C"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(temp.store().createKey(path));
         EXPECT_FALSE(temp.store().writeValue(path, "", "x"));
         EXPECT_FALSE(temp.store().keyExists(path));
         EXPECT_EQ(temp.store().readValue(path, ""), std::nullopt);
     }
-    EXPECT_EQ(childNames(temp.store().snapshot().root()), std::vector<std::string>{"A"});
+    EXPECT_FALSE(temp.store().writeValue("A", "x/y", "z")) << "a slash in a value name";
+    EXPECT_FALSE(temp.store().keyExists("A\\B"));
 }
 
 TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse) {
     TempSettings temp;
     ASSERT_TRUE(temp.store().writeValue("A", "kept", "1"));
+    ASSERT_TRUE(temp.store().writeValue("A", "b", "a value named like the key"));
     ASSERT_TRUE(temp.store().writeValue("A\\B", "", "gone"));
     ASSERT_TRUE(temp.store().writeValue("A\\B\\C\\D", "x", "gone"));
     ASSERT_TRUE(temp.store().createKey("A\\B\\E"));
@@ -205,7 +178,14 @@ TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse
         EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
     }
     EXPECT_EQ(temp.store().readValue("A", "kept"), "1");
+    EXPECT_EQ(temp.store().readValue("A", "b"), "a value named like the key");
     EXPECT_EQ(temp.store().readValue("A\\BB", ""), "kept");
+
+    // The key above stays, as in the registry, also when the deleted key was all it held.
+    ASSERT_TRUE(temp.store().writeValue("Y\\Only", "", "gone"));
+    EXPECT_TRUE(temp.store().deleteTree("Y\\Only"));
+    EXPECT_TRUE(temp.store().keyExists("Y"));
+    EXPECT_FALSE(temp.store().keyExists("Y\\Only"));
 
     // Deleting what is not there is no failure; the root cannot be deleted.
     EXPECT_TRUE(temp.store().deleteTree("A\\B"));
@@ -214,32 +194,26 @@ TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse
     EXPECT_TRUE(temp.store().keyExists("Z"));
 }
 
-TEST(SettingsStoreTest, AnEditThatGivesUpWritesNothing) {
+TEST(SettingsStoreTest, ReplaceKeyPutsItsValuesInPlaceOfEverythingBelowTheKey) {
     TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("A", "", "before"));
-    const std::string before = temp.fileBytes();
+    ASSERT_TRUE(temp.store().writeValue("List", "File1", "old"));
+    ASSERT_TRUE(temp.store().writeValue("List", "File9", "stray"));
+    ASSERT_TRUE(temp.store().writeValue("List\\Sub", "", "gone"));
+    ASSERT_TRUE(temp.store().writeValue("Other", "File1", "kept"));
 
-    EXPECT_FALSE(temp.store().edit([](SettingsTree& tree) {
-        tree.create("A")->setValue("", "changed");
-        tree.create("New");
-        return false;
-    }));
-    EXPECT_EQ(temp.fileBytes(), before);
-    EXPECT_FALSE(temp.store().keyExists("New"));
-}
+    EXPECT_TRUE(temp.store().replaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
+    EXPECT_EQ(temp.store().readValue("List", "File1"), "one");
+    EXPECT_EQ(temp.store().readValue("List", "File2"), "two");
+    EXPECT_EQ(temp.store().readValue("List", "File9"), std::nullopt);
+    EXPECT_FALSE(temp.store().keyExists("List\\Sub"));
+    EXPECT_EQ(temp.store().readValue("Other", "File1"), "kept");
 
-TEST(SettingsStoreTest, AnEditAppliesAllItsChangesInOneStep) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("Old", "", "x"));
-    EXPECT_TRUE(temp.store().edit([](SettingsTree& tree) {
-        tree.removeTree("Old");
-        tree.create("New\\One")->setValue("", "1");
-        tree.create("New\\Two")->setValue("", "2");
-        return true;
-    }));
-    EXPECT_FALSE(temp.store().keyExists("Old"));
-    EXPECT_EQ(temp.store().readValue("New\\One", ""), "1");
-    EXPECT_EQ(temp.store().readValue("New\\Two", ""), "2");
+    // With no values the key stays, empty.
+    EXPECT_TRUE(temp.store().replaceKey("List", {}));
+    EXPECT_TRUE(temp.store().keyExists("List"));
+    EXPECT_EQ(temp.store().readValue("List", "File1"), std::nullopt);
+    EXPECT_FALSE(temp.store().replaceKey("", {{"File1", "x"}})) << "the root";
+    EXPECT_FALSE(temp.store().replaceKey("List", {{"a/b", "x"}})) << "an unusable name";
 }
 
 }  // namespace

@@ -34,5 +34,7 @@ int startChild(const std::function<int()>& body);
 // The child's exit code, or -1 when it could not be started or did not exit normally.
 int waitChild(int pid);
 inline int runInChild(const std::function<int()>& body) { return waitChild(startChild(body)); }
+// Waits until `file` exists, so that several children start their work together; false after 20 s.
+bool waitForFile(const std::filesystem::path& file);
 
 }  // namespace linkrake::test

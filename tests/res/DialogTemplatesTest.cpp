@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "extract/Product.h"
+#include "product/Product.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/WindowStyles.h"
