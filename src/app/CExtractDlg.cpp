@@ -119,9 +119,9 @@ void CExtractDlg::MakeTempPath() {
   const std::string temp = std::filesystem::temp_directory_path(error).string();
   if (error || temp.empty()) return;
   // Two windows at once each download into a folder of their own.
-  m_tempFolder = PrivateTempFolder::Make(temp);
+  m_tempFolder = PrivateTempFolder::Make(temp, kTempFileName);
   if (!m_tempFolder) return;
-  const std::string path = m_tempFolder->Path() + "/" + kTempFileName;
+  const std::string& path = m_tempFolder->FilePath();
   // A path that does not fit leaves none: no download can then be written anywhere.
   if (path.size() >= kTempPathSize) return;
   std::memcpy(m_szTempPath, path.c_str(), path.size() + 1);
