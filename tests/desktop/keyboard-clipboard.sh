@@ -67,7 +67,7 @@ window "About Linkrake"
 keys Return
 window "Linkrake 2.2"
 keys alt+f o
-sleep 1
+window "Open"
 xdotool type --delay 20 "$page"
 keys Return
 window "Linkrake 2.2"
