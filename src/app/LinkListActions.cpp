@@ -36,9 +36,9 @@ bool IsBrowserAddress(std::string_view link) {
 }  // namespace
 
 LinkListActions::LinkListActions(QTreeView& view, const LinkList& links)
-    : QObject(&view), view_(view), links_(links) {
+    : QObject(&view), view_(view), viewport_(view.viewport()), links_(links) {
   view_.installEventFilter(this);
-  view_.viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   view_.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&view_, &QWidget::customContextMenuRequested, this, &LinkListActions::ShowContextMenu);
   connect(&view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -132,7 +132,8 @@ bool LinkListActions::ShowToolTip(const QPoint& pos, const QPoint& globalPos) {
 }
 
 bool LinkListActions::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_.viewport() && event->type() == QEvent::ToolTip) {
+  // Compared by address only: events still come while the view is being taken apart.
+  if (watched == viewport_ && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     return ShowToolTip(help->pos(), help->globalPos());
   }

@@ -47,6 +47,7 @@ class LinkListActions : public QObject {
   bool OpenCurrent() const;
 
   QTreeView& view_;
+  QObject* viewport_;
   const LinkList& links_;
 };
 
