@@ -1,9 +1,25 @@
 #include "about/Uninstall.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "registry/ProductKeys.h"
 
 namespace linkrake {
+namespace {
+
+// The file dialog's own state file, and its folder once empty; nothing else in it is touched.
+void RemoveFileDialogState() {
+  const std::string& folder = FileDialogStateFolder();
+  if (folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(folder) / kFileDialogStateFile, ignored);
+  std::filesystem::remove(folder, ignored);
+}
+
+}  // namespace
 
 UninstallResult RunUninstall(SettingsStore store) {
   if (AfxMessageBox(kUninstallConfirmMessage, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
@@ -13,6 +29,7 @@ UninstallResult RunUninstall(SettingsStore store) {
     AfxMessageBox(kUninstallFailedMessage, MB_OK | MB_ICONERROR);
     return UninstallResult::Failed;
   }
+  RemoveFileDialogState();
   AfxMessageBox(kUninstallDoneMessage, MB_OK | MB_ICONINFORMATION);
   return UninstallResult::Removed;
 }

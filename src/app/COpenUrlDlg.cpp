@@ -45,10 +45,12 @@ void COpenUrlDlg::LoadRecentUrls() {
   m_cbUrl->setEditText(QString());
 }
 
-void COpenUrlDlg::SaveRecentUrl() {
+void COpenUrlDlg::SaveRecentUrl() { RecordRecentUrl(m_strUrl); }
+
+void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
-  if (store.Save(m_strUrl) == RecentUrlSaveResult::Failed) {
+  if (store.Save(address) == RecentUrlSaveResult::Failed) {
     AfxMessageBox(kRecentUrlSaveFailedMessage, MB_OK | MB_ICONERROR);
   }
 }

@@ -42,6 +42,13 @@ class IFileDialogService {
   virtual FileDialogResult Run(const FileDialogRequest& request) = 0;
 };
 
+// Where Qt's file dialog keeps its state (last folder, history, view) in a "QtProject.conf" of
+// this program's own, instead of the file in the user's configuration folder that every Qt
+// program shares. Empty (the start): nothing is kept from one dialog to the next.
+inline constexpr char kFileDialogStateFile[] = "QtProject.conf";
+void SetFileDialogStateFolder(const std::string& folder);
+const std::string& FileDialogStateFolder();
+
 // Makes `service` the one dialogs go to (nullptr: the real Qt dialog); returns the one before.
 IFileDialogService* SetFileDialogService(IFileDialogService* service);
 
