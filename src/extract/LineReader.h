@@ -79,14 +79,32 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   std::size_t nextCand = 0;  // first link candidate at or after the current piece, or size
   bool nulKnown = false;
   bool candKnown = false;
+  // The first NUL or 0x1A at or after a position, looked for once over the whole bytes rather
+  // than line by line: link-dense text has a line with a candidate every few dozen bytes.
+  std::size_t nextStop = 0;
+  bool stopKnown = false;
+  auto NextStop = [&](std::size_t from) {
+    if (!stopKnown || (nextStop < from && nextStop < size)) {
+      nextStop = FindStop(buf, from, size);
+      stopKnown = true;
+    }
+    return nextStop;
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t knownCand = kNone;  // a candidate found by the event search
   // Hands on buf[begin, end) as one line, cut at its first NUL.
   auto emit = [&](std::size_t begin, std::size_t end) {
     if constexpr (kOnlyLinkLines) {
-      // Only lines around a candidate come here: looking at the line alone costs least.
-      const void* nul = std::memchr(buf + begin, 0, end - begin);
-      const std::size_t textEnd =
-          nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : end;
-      if (FindLinkCandidate(buf, begin, textEnd) < textEnd) {
+      // Only lines around an event come here. The next NUL is known from the event search.
+      const std::size_t stop = NextStop(begin);
+      std::size_t textEnd = end;
+      if (stop < end) {
+        const void* nul = std::memchr(buf + stop, 0, end - stop);
+        if (nul) textEnd = static_cast<std::size_t>(static_cast<const char*>(nul) - buf);
+      }
+      // A candidate known to lie inside the text spares the look for one.
+      const bool known = knownCand != kNone && knownCand >= begin && knownCand + 1 < textEnd;
+      if (known || FindLinkCandidate(buf, begin, textEnd) < textEnd) {
         onLine(std::string_view(buf + begin, textEnd - begin), true);
       }
     } else {
@@ -136,11 +154,14 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
       const void* lf = std::memchr(buf + event, '\n', size - event);
       const std::size_t lineEnd =
           lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buf) : size;
-      if (const void* eof = std::memchr(buf + event, 0x1A, lineEnd - event)) {
-        endInputAt(static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
-        pos = lineStart;
-        break;
+      if (const std::size_t stop = NextStop(event); stop < lineEnd) {
+        if (const void* eof = std::memchr(buf + stop, 0x1A, lineEnd - stop)) {
+          endInputAt(static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
+          pos = lineStart;
+          break;
+        }
       }
+      knownCand = buf[event] != 0 ? event : kNone;
       if (!lf) {  // the event's line goes on past the bytes
         pos = lineStart;
         break;

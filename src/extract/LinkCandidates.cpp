@@ -93,6 +93,27 @@ const bool kAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
+std::size_t FindStop(const char* data, std::size_t from, std::size_t end) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i eof = _mm_set1_epi8(0x1A);
+  while (i + 32 <= end) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, nul), _mm_cmpeq_epi8(a, eof)))) |
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, nul), _mm_cmpeq_epi8(b, eof)))) << 16);
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 32;
+  }
+#endif
+  for (; i < end; ++i) {
+    if (data[i] == 0 || data[i] == 0x1A) return i;
+  }
+  return end;
+}
+
 std::size_t FindLinkEvent(const char* data, std::size_t from, std::size_t end) {
 #if defined(LINKRAKE_HAVE_AVX2)
   if (kAvx2) return FindLinkEventAvx2(data, from, end);
