@@ -2,6 +2,10 @@
 // kinds of link, on corpora it writes itself into a temporary folder and removes afterwards.
 //
 //   linkrake_bench [--sizes 10,100,300,1000] [--runs 3] [--dir FOLDER] [--cli PATH]
+//   linkrake_bench --real [--sizes 300] [--runs 7] [--dir FOLDER] [--cli PATH]
+//
+// --real measures on the machine's own manual pages and HTML documentation instead, with
+// alternating runs and medians, and adds start-up, the hostile page and a 1 GB pipe.
 //
 // Sizes are in MB (1,000,000 bytes). Each figure is the best of the runs, from a warm cache.
 #include <unistd.h>
@@ -18,6 +22,7 @@
 #include "BenchCorpus.h"
 #include "BenchProcess.h"
 #include "BenchStages.h"
+#include "RealBench.h"
 
 namespace linkrake::bench {
 namespace {
@@ -111,10 +116,17 @@ int main(int argc, char** argv) {
   linkrake::bench::Settings settings;
   const char* tmp = std::getenv("TMPDIR");
   settings.dir = tmp && *tmp ? tmp : "/tmp";
+  bool real = false;
+  bool sizesGiven = false;
+  bool runsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--sizes" && hasValue) {
+    sizesGiven = sizesGiven || arg == "--sizes";
+    runsGiven = runsGiven || arg == "--runs";
+    if (arg == "--real") {
+      real = true;
+    } else if (arg == "--sizes" && hasValue) {
       settings.sizesMB.clear();
       std::stringstream list(argv[++i]);
       for (std::string item; std::getline(list, item, ',');) settings.sizesMB.push_back(std::stoull(item));
@@ -126,9 +138,18 @@ int main(int argc, char** argv) {
       settings.cli = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: linkrake_bench [--sizes MB,MB,...] [--runs N] [--dir FOLDER] [--cli PATH]\n");
+                   "usage: linkrake_bench [--real] [--sizes MB,MB,...] [--runs N] [--dir FOLDER]"
+                   " [--cli PATH]\n");
       return 2;
     }
+  }
+  if (real) {
+    linkrake::bench::RealSettings realSettings;
+    if (sizesGiven) realSettings.sizesMB = settings.sizesMB;
+    if (runsGiven) realSettings.runs = settings.runs;
+    realSettings.dir = settings.dir;
+    realSettings.cli = settings.cli;
+    return linkrake::bench::RunRealBench(realSettings);
   }
   return linkrake::bench::Run(settings);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -92,6 +93,30 @@ TEST(CliProgram, RunsAsACommand) {
       EXPECT_EQ(run->err, "");
     }
   }
+}
+
+// libcurl and its many libraries load only for a download: the loader's own log says which
+// libraries a run brings in.
+TEST(CliProgram, LoadsLibcurlOnlyToDownload) {
+  test::clearProxyEnvironment();
+  test::LocalServer server;
+  server.routes().Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("see http://found.example/\n", "text/html");
+  });
+  server.start();
+  TempDir dir;
+  const std::string page = dir.Write("page.html", "http://b/\n");
+  ::setenv("LD_DEBUG", "libs", 1);
+  const auto local = RunProgram(dir, {page}, "");
+  const auto downloaded = RunProgram(dir, {"--url", server.url("/page.html")}, "");
+  ::unsetenv("LD_DEBUG");
+  ASSERT_TRUE(local && downloaded);
+  EXPECT_EQ(local->status, 0);
+  EXPECT_EQ(local->out, "http://b/\n");
+  EXPECT_EQ(local->err.find("libcurl"), std::string::npos);
+  EXPECT_EQ(downloaded->status, 0);
+  EXPECT_EQ(downloaded->out, "http://found.example/\n");
+  EXPECT_NE(downloaded->err.find("libcurl"), std::string::npos);
 }
 
 TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
