@@ -60,14 +60,10 @@ std::uint64_t LineCount(const std::string& path) {
 
 int Run(const Settings& settings) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::path(settings.dir) / "linkrake-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "linkrake_bench: cannot create a folder in %s\n", settings.dir.c_str());
-    return 1;
-  }
-  const fs::path folder = pattern;
-  const std::string corpus = (folder / "corpus").string();
-  const std::string out = (folder / "out").string();
+  const ScratchFolder folder(settings.dir);
+  if (!folder.ok) return 1;
+  const std::string& corpus = folder.corpus;
+  const std::string& out = folder.out;
   const std::string rgScript =
       "rg -o -e '<a href=\"[^\"]*' -e 'http://[^ \"]*' -e 'ftp://[^ \"]*' \"$1\" | LC_ALL=C sort -u";
 
@@ -104,8 +100,6 @@ int Run(const Settings& settings) {
       fs::remove(out);
     }
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return status;
 }
 

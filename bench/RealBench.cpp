@@ -54,14 +54,10 @@ std::pair<Median, Median> Alternate(const std::vector<std::string>& a,
 
 int RunRealBench(const RealSettings& settings) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::path(settings.dir) / "linkrake-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "linkrake_bench: cannot create a folder in %s\n", settings.dir.c_str());
-    return 1;
-  }
-  const fs::path folder = pattern;
-  const std::string corpus = (folder / "corpus").string();
-  const std::string out = (folder / "out").string();
+  const ScratchFolder folder(settings.dir);
+  if (!folder.ok) return 1;
+  const std::string& corpus = folder.corpus;
+  const std::string& out = folder.out;
   int status = 0;
 
   std::printf("| corpus | size (MB) | linkrake-cli (s) | GB/s | peak (MiB) | rg pipeline (s) |"
@@ -120,8 +116,6 @@ int RunRealBench(const RealSettings& settings) {
   std::printf("| `yes 'http://a/ http://b/' \\| head -c 1G \\| linkrake-cli -` | %.2f | %.1f | %s |\n",
               piped.seconds, static_cast<double>(piped.peakKiB) / 1024.0, piped.ok ? "0" : "failed");
 
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return status;
 }
 
