@@ -53,11 +53,11 @@ std::pair<Median, Median> Alternate(const std::vector<std::string>& a,
 }  // namespace
 
 int RunRealBench(const RealSettings& settings) {
-  namespace fs = std::filesystem;
   const ScratchFolder folder(settings.dir);
   if (!folder.ok) return 1;
   const std::string& corpus = folder.corpus;
   const std::string& out = folder.out;
+  namespace fs = std::filesystem;
   int status = 0;
 
   std::printf("| corpus | size (MB) | linkrake-cli (s) | GB/s | peak (MiB) | rg pipeline (s) |"
