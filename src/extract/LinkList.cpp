@@ -72,11 +72,11 @@ inline std::size_t HomeSlot(std::uint32_t tag, int slotBits) {
 void LinkList::RebuildIndex() {
   // While no item has been deleted, the old table's tags place the texts again; otherwise
   // every text is hashed anew.
-  std::vector<Slot> old;
+  std::vector<Slot, LargeBlockAllocator<Slot>> old;
   old.swap(index_);
   const bool reuse = !old.empty() && indexed_ == items_.size();
   int bits = 4;
-  while ((std::size_t{1} << bits) < (items_.size() + 1) * 4) ++bits;
+  while ((std::size_t{1} << bits) < (items_.size() + 1) * 2) ++bits;
   if (bits > 32) throw std::bad_alloc();
   index_.assign(std::size_t{1} << bits, Slot{});
   slotBits_ = bits;
@@ -102,7 +102,8 @@ void LinkList::RebuildIndex() {
 bool LinkList::EnterUnique(std::string_view text) {
   // A line holds at most 9,999 bytes and the base is a line of an edit: no link comes near.
   if (text.size() > 0xFFFFFFFFull) throw std::length_error("link too long");
-  if (indexed_ != items_.size() || (items_.size() + 1) * 2 > index_.size()) RebuildIndex();
+  // Grown at a load of 3/4: a larger table costs more in pages to clear than in probes.
+  if (indexed_ != items_.size() || (items_.size() + 1) * 4 > index_.size() * 3) RebuildIndex();
   const auto tag = static_cast<std::uint32_t>(HashText(text) >> 32);
   const auto size = static_cast<std::uint32_t>(text.size());
   const std::size_t mask = index_.size() - 1;
