@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RecordingEvents.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -105,17 +106,7 @@ TEST(SearchInput, TheListOutlivesTheFile) {
   EXPECT_EQ(ItemsOf(list), Strings{"http://kept/"});
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
 
 // Runs the check in a child process whose address space may grow by `extra` bytes; true when
 // the child ran to its end (no abort, no signal) and the check held.
