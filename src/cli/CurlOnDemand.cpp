@@ -62,6 +62,14 @@ void curl_slist_free_all(curl_slist* list) {
   if (call) call(list);
 }
 
+// libcurl's header fixes these two signatures, with an enum as the last named parameter.
+// clang warns that va_start after an enum relies on the enum being passed as an int, which it
+// is on every ABI libcurl is built for (and libcurl's own definitions do the same).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The one argument after the option is a long, a pointer, a function pointer or a curl_off_t,
 // as the option's number says.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
@@ -95,5 +103,9 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   va_end(args);
   return call(handle, info, into);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // extern "C"
