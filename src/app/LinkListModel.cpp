@@ -5,6 +5,8 @@
 #include <climits>
 #include <string_view>
 
+#include "framework/DisplayText.h"
+
 namespace linkrake {
 
 LinkListModel::LinkListModel(const LinkList& list, QObject* parent)
@@ -44,8 +46,7 @@ QVariant LinkListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   // Between refreshes the list can be shorter than the rows the view knows.
   if (static_cast<std::size_t>(index.row()) >= list_.GetItemCount()) return QString();
-  const std::string_view text = list_.GetItemText(static_cast<std::size_t>(index.row()));
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return DisplayText(list_.GetItemText(static_cast<std::size_t>(index.row())));
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include "framework/DisplayText.h"
 #include "res/ResourceIds.h"
 #include "res/WindowStyles.h"
 
@@ -59,7 +60,7 @@ std::string GetWindowText(const QWidget* control) {
 }
 
 void SetWindowText(QWidget* control, const std::string& bytes) {
-  const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const QString text = DisplayText(bytes);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
   else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
 #include "res/ResourceIds.h"
 
@@ -13,7 +14,7 @@ namespace linkrake {
 namespace {
 
 QString Text(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return DisplayText(bytes);
 }
 
 // Qt reads a filter's patterns from the last parenthesised part of its text; the description

@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "framework/AppName.h"
+#include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake {
 namespace {
-
-QString Text(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QMessageBox::Icon IconOf(unsigned type) {
   switch (type & MB_ICONMASK) {
@@ -44,9 +41,9 @@ class QtMessageBoxService : public IMessageBoxService {
     const auto buttons = ButtonsOf(request.type);
     if (!qApp) return buttons.back().second;
     QMessageBox box(request.owner);
-    box.setWindowTitle(Text(request.caption));
+    box.setWindowTitle(DisplayText(request.caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(Text(request.text));
+    box.setText(DisplayText(request.text));
     box.setIcon(IconOf(request.type));
     QAbstractButton* cancel = nullptr;
     for (const auto& [button, code] : buttons) {
