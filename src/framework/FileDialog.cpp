@@ -67,14 +67,9 @@ class QtFileDialogService : public IFileDialogService {
   }
 };
 
-IFileDialogService*& Current() {
-  static IFileDialogService* service = nullptr;
-  return service;
-}
-
 IFileDialogService& Service() {
   static QtFileDialogService real;
-  return Current() ? *Current() : real;
+  return ServiceSlot<IFileDialogService>::Get(real);
 }
 
 std::string FileNamePart(const std::string& path) {
@@ -97,10 +92,6 @@ std::vector<FileFilter> ParseFilterBlock(const char* block) {
     filters.push_back(std::move(filter));
   }
   return filters;
-}
-
-IFileDialogService* SetFileDialogService(IFileDialogService* service) {
-  return std::exchange(Current(), service);
 }
 
 CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension, const char* fileName,

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/ServiceSlot.h"
+
 class QWidget;
 
 namespace linkrake {
@@ -42,20 +44,8 @@ class IFileDialogService {
   virtual FileDialogResult Run(const FileDialogRequest& request) = 0;
 };
 
-// Makes `service` the one dialogs go to (nullptr: the real Qt dialog); returns the one before.
-IFileDialogService* SetFileDialogService(IFileDialogService* service);
-
-class ScopedFileDialogService {
- public:
-  explicit ScopedFileDialogService(IFileDialogService& service)
-      : previous_(SetFileDialogService(&service)) {}
-  ~ScopedFileDialogService() { SetFileDialogService(previous_); }
-  ScopedFileDialogService(const ScopedFileDialogService&) = delete;
-  ScopedFileDialogService& operator=(const ScopedFileDialogService&) = delete;
-
- private:
-  IFileDialogService* previous_;
-};
+// Dialogs go to the service in place for the scope (tests); else to the real Qt dialog.
+using ScopedFileDialogService = ScopedService<IFileDialogService>;
 
 class CFileDialog {
  public:

@@ -62,14 +62,9 @@ class QtMessageBoxService : public IMessageBoxService {
   }
 };
 
-IMessageBoxService*& Current() {
-  static IMessageBoxService* service = nullptr;
-  return service;
-}
-
 IMessageBoxService& Service() {
   static QtMessageBoxService real;
-  return Current() ? *Current() : real;
+  return ServiceSlot<IMessageBoxService>::Get(real);
 }
 
 bool NamesStandardButtons(unsigned type) {
@@ -83,10 +78,6 @@ bool NamesStandardButtons(unsigned type) {
 }
 
 }  // namespace
-
-IMessageBoxService* SetMessageBoxService(IMessageBoxService* service) {
-  return std::exchange(Current(), service);
-}
 
 int AfxMessageBox(const std::string& text, unsigned type) {
   if ((type & MB_ICONMASK) == 0 && NamesStandardButtons(type)) type |= MB_ICONEXCLAMATION;

@@ -3,6 +3,8 @@
 // window. The box itself is a service, so that a test can answer it without a window.
 #include <string>
 
+#include "framework/ServiceSlot.h"
+
 class QWidget;
 
 namespace linkrake {
@@ -37,24 +39,11 @@ class IMessageBoxService {
   virtual int Show(const MessageBoxRequest& request) = 0;
 };
 
-// Makes `service` the one boxes go to (nullptr: the real Qt box); returns the one before.
-IMessageBoxService* SetMessageBoxService(IMessageBoxService* service);
-
 // Caption: AppName(); owner: MainWindow(). A box of type OK, OK-Cancel, Yes-No or
 // Yes-No-Cancel that names no icon gets the exclamation icon.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
 
-// Puts a service in place for one scope (tests).
-class ScopedMessageBoxService {
- public:
-  explicit ScopedMessageBoxService(IMessageBoxService& service)
-      : previous_(SetMessageBoxService(&service)) {}
-  ~ScopedMessageBoxService() { SetMessageBoxService(previous_); }
-  ScopedMessageBoxService(const ScopedMessageBoxService&) = delete;
-  ScopedMessageBoxService& operator=(const ScopedMessageBoxService&) = delete;
-
- private:
-  IMessageBoxService* previous_;
-};
+// Boxes go to the service in place for the scope (tests); else to the real Qt box.
+using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
 
 }  // namespace linkrake

@@ -20,6 +20,7 @@
 #include "framework/testing/ModalTestKit.h"
 #include "framework/testing/RecordingFileDialog.h"
 #include "framework/testing/RecordingMessageBox.h"
+#include "framework/testing/RecordingShell.h"
 #include "res/ResourceIds.h"
 #include "support/TempDir.h"
 
@@ -359,6 +360,26 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
 }
 
 TEST(Shell, RealDesktopRefusesAnEmptyTarget) { EXPECT_FALSE(ShellOpen("")); }
+
+// A service put in place for a scope takes the calls until the scope ends; then the one
+// before it takes them again, and with none left the real desktop does.
+TEST(ServiceSlot, TheInnermostServiceInPlaceTakesTheCalls) {
+  {
+    testing::RecordingShell outer;
+    {
+      testing::RecordingShell inner;
+      inner.Fail();
+      EXPECT_FALSE(ShellOpen("http://inner.example/"));
+      MessageBeep();
+      EXPECT_EQ(inner.opened, std::vector<std::string>{"http://inner.example/"});
+      EXPECT_EQ(inner.beeps, 1);
+    }
+    EXPECT_TRUE(ShellOpen("http://outer.example/"));
+    EXPECT_EQ(outer.opened, std::vector<std::string>{"http://outer.example/"});
+    EXPECT_EQ(outer.beeps, 0);
+  }
+  EXPECT_FALSE(ShellOpen(""));  // the real desktop again: it refuses an empty target
+}
 
 }  // namespace
 }  // namespace linkrake
