@@ -6,14 +6,14 @@
 namespace linkrake {
 
 UninstallResult RunUninstall(SettingsStore store) {
-  if (AfxMessageBox(kUninstallConfirmMessage, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+  if (AfxMessageBox(kUninstallConfirmMessage, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
     return UninstallResult::NotConfirmed;
   // A key that is not there counts as removed.
   if (!store.deleteTree(kProductKey)) {
-    AfxMessageBox(kUninstallFailedMessage, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kUninstallFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
     return UninstallResult::Failed;
   }
-  AfxMessageBox(kUninstallDoneMessage, MB_OK | MB_ICONINFORMATION);
+  AfxMessageBox(kUninstallDoneMessage, BoxType(BoxButtons::Ok, BoxIcon::Information));
   return UninstallResult::Removed;
 }
 

@@ -50,7 +50,7 @@ void COpenUrlDlg::SaveRecentUrl() {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
   if (store.Save(m_strUrl) == RecentUrlSaveResult::Failed) {
-    AfxMessageBox(kRecentUrlSaveFailedMessage, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
   }
 }
 

@@ -102,7 +102,7 @@ void CExtractDlg::OnHtmlOpenUrl() {
   }
   if (fetch.outcome != PageFetchOutcome::Written) {
     // The search stays off and the input stays where it was: there is no page to search.
-    AfxMessageBox(fetch.message, MB_OK | MB_ICONERROR);
+    AfxMessageBox(fetch.message, BoxType(BoxButtons::Ok, BoxIcon::Error));
     return;
   }
 

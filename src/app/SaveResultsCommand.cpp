@@ -40,7 +40,7 @@ void CExtractDlg::OnFileSaveResults() {
   const SaveOutcome outcome = SaveLinks(m_linkList, path, extension, filterIndex, m_strBase);
   if (!outcome.Saved()) {
     AfxMessageBox(outcome.message.empty() ? SaveFailureMessage(outcome.target.path) : outcome.message,
-                  MB_OK);
+                  BoxType(BoxButtons::Ok));
   }
 }
 

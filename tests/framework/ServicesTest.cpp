@@ -51,8 +51,8 @@ TEST_F(ServicesTest, AppNameIsTheExecutablesNameWithoutExtension) {
 
 struct IconCase {
   const char* name;
-  unsigned type;
-  unsigned shownType;
+  BoxType type;
+  BoxType shownType;
 };
 
 class MessageBoxIcon : public ServicesTest, public ::testing::WithParamInterface<IconCase> {};
@@ -71,16 +71,14 @@ TEST_P(MessageBoxIcon, BoxNamingNoIconGetsTheExclamation) {
 }
 
 const IconCase kIcons[] = {
-    {"Ok", MB_OK, MB_OK | MB_ICONEXCLAMATION},
-    {"OkCancel", MB_OKCANCEL, MB_OKCANCEL | MB_ICONEXCLAMATION},
-    {"YesNo", MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
-    {"YesNoCancel", MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
-    {"ErrorKept", MB_OK | MB_ICONERROR, MB_OK | MB_ICONERROR},
-    {"QuestionKept", MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
-    {"InformationKept", MB_OKCANCEL | MB_ICONINFORMATION, MB_OKCANCEL | MB_ICONINFORMATION},
-    {"ExclamationKept", MB_OK | MB_ICONEXCLAMATION, MB_OK | MB_ICONEXCLAMATION},
-    {"OtherButtonsGetNone", 0x2u, 0x2u},
-    {"RetryCancelGetsNone", 0x5u, 0x5u},
+    {"Ok", BoxType(BoxButtons::Ok), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
+    {"OkCancel", BoxType(BoxButtons::OkCancel), BoxType(BoxButtons::OkCancel, BoxIcon::Exclamation)},
+    {"YesNo", BoxType(BoxButtons::YesNo), BoxType(BoxButtons::YesNo, BoxIcon::Exclamation)},
+    {"YesNoCancel", BoxType(BoxButtons::YesNoCancel), BoxType(BoxButtons::YesNoCancel, BoxIcon::Exclamation)},
+    {"ErrorKept", BoxType(BoxButtons::Ok, BoxIcon::Error), BoxType(BoxButtons::Ok, BoxIcon::Error)},
+    {"QuestionKept", BoxType(BoxButtons::YesNo, BoxIcon::Question), BoxType(BoxButtons::YesNo, BoxIcon::Question)},
+    {"InformationKept", BoxType(BoxButtons::OkCancel, BoxIcon::Information), BoxType(BoxButtons::OkCancel, BoxIcon::Information)},
+    {"ExclamationKept", BoxType(BoxButtons::Ok, BoxIcon::Exclamation), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
 };
 
 INSTANTIATE_TEST_SUITE_P(AfxMessageBox, MessageBoxIcon, ::testing::ValuesIn(kIcons),
@@ -89,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(AfxMessageBox, MessageBoxIcon, ::testing::ValuesIn(kIco
 // The real box: what it shows and which code each answer gives.
 struct RealBoxCase {
   const char* name;
-  unsigned type;
+  BoxType type;
   std::vector<QMessageBox::StandardButton> buttons;
   QMessageBox::Icon icon;
   std::optional<QMessageBox::StandardButton> click;  // else a key
@@ -120,20 +118,20 @@ TEST_P(RealMessageBox, ShowsTheTextCaptionButtonsAndIconAndAnswersTheButtonPress
 }
 
 const RealBoxCase kRealBoxes[] = {
-    {"OkEscapeIsOk", MB_OK, {QMessageBox::Ok}, QMessageBox::Warning, std::nullopt, Qt::Key_Escape, IDOK},
-    {"OkCancelEscapeIsCancel", MB_OKCANCEL, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
+    {"OkEscapeIsOk", BoxType(BoxButtons::Ok), {QMessageBox::Ok}, QMessageBox::Warning, std::nullopt, Qt::Key_Escape, IDOK},
+    {"OkCancelEscapeIsCancel", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
      std::nullopt, Qt::Key_Escape, IDCANCEL},
-    {"OkCancelEnterIsOk", MB_OKCANCEL, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
+    {"OkCancelEnterIsOk", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
      std::nullopt, Qt::Key_Return, IDOK},
-    {"YesNoNo", MB_YESNO | MB_ICONQUESTION, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question,
+    {"YesNoNo", BoxType(BoxButtons::YesNo, BoxIcon::Question), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question,
      QMessageBox::No, Qt::Key_unknown, IDNO},
-    {"YesNoEnterIsYes", MB_YESNO, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Warning, std::nullopt,
+    {"YesNoEnterIsYes", BoxType(BoxButtons::YesNo), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Warning, std::nullopt,
      Qt::Key_Return, IDYES},
-    {"YesNoCancelCancel", MB_YESNOCANCEL, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+    {"YesNoCancelCancel", BoxType(BoxButtons::YesNoCancel), {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
      QMessageBox::Warning, QMessageBox::Cancel, Qt::Key_unknown, IDCANCEL},
-    {"ErrorOk", MB_OK | MB_ICONERROR, {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok,
+    {"ErrorOk", BoxType(BoxButtons::Ok, BoxIcon::Error), {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok,
      Qt::Key_unknown, IDOK},
-    {"InformationOk", MB_OK | MB_ICONINFORMATION, {QMessageBox::Ok}, QMessageBox::Information,
+    {"InformationOk", BoxType(BoxButtons::Ok, BoxIcon::Information), {QMessageBox::Ok}, QMessageBox::Information,
      QMessageBox::Ok, Qt::Key_unknown, IDOK},
 };
 
