@@ -10,11 +10,6 @@
 
 namespace linkrake {
 
-QColor ToQColor(COLORREF color) {
-  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
-                static_cast<int>((color >> 16) & 0xFFu));
-}
-
 CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {}
 
 CStaticLink::~CStaticLink() = default;
@@ -33,7 +28,7 @@ bool CStaticLink::CtlColor(QPainter& dc) {
     m_underlineFont = underlined;
   }
   dc.setFont(*m_underlineFont);
-  dc.setPen(ToQColor(LinkColor()));
+  dc.setPen(LinkColor());
   // Nothing behind the text is painted, so the parent's background shows through.
   dc.setBackgroundMode(Qt::TransparentMode);
   return true;
