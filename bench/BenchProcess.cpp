@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 
 namespace linkrake::bench {
 
@@ -35,6 +37,24 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& o
   run.seconds = std::chrono::duration<double>(end - start).count();
   run.peakKiB = usage.ru_maxrss;
   return run;
+}
+
+ScratchFolder::ScratchFolder(const std::string& dir) {
+  std::string pattern = (std::filesystem::path(dir) / "linkrake-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "linkrake_bench: cannot create a folder in %s\n", dir.c_str());
+    return;
+  }
+  ok = true;
+  path = pattern;
+  corpus = (std::filesystem::path(path) / "corpus").string();
+  out = (std::filesystem::path(path) / "out").string();
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (!ok) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 }  // namespace linkrake::bench

@@ -14,4 +14,18 @@ struct ProcessRun {
 // argv[0] is the program's path; standard output goes to `outPath`, standard error is kept.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& outPath);
 
+// A folder of the benchmark's own below `dir`, with the paths of its corpus and its output;
+// removed with everything in it at the end. ok is false when it could not be made.
+struct ScratchFolder {
+  explicit ScratchFolder(const std::string& dir);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool ok = false;
+  std::string path;
+  std::string corpus;
+  std::string out;
+};
+
 }  // namespace linkrake::bench

@@ -2,6 +2,10 @@
 // kinds of link, on corpora it writes itself into a temporary folder and removes afterwards.
 //
 //   linkrake_bench [--sizes 10,100,300,1000] [--runs 3] [--dir FOLDER] [--cli PATH]
+//   linkrake_bench --real [--sizes 300] [--runs 7] [--dir FOLDER] [--cli PATH]
+//
+// --real measures on the machine's own manual pages and HTML documentation instead, with
+// alternating runs and medians, and adds start-up, the hostile page and a 1 GB pipe.
 //
 // Sizes are in MB (1,000,000 bytes). Each figure is the best of the runs, from a warm cache.
 #include <unistd.h>
@@ -18,6 +22,7 @@
 #include "BenchCorpus.h"
 #include "BenchProcess.h"
 #include "BenchStages.h"
+#include "RealBench.h"
 
 namespace linkrake::bench {
 namespace {
@@ -55,14 +60,10 @@ std::uint64_t LineCount(const std::string& path) {
 
 int Run(const Settings& settings) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::path(settings.dir) / "linkrake-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "linkrake_bench: cannot create a folder in %s\n", settings.dir.c_str());
-    return 1;
-  }
-  const fs::path folder = pattern;
-  const std::string corpus = (folder / "corpus").string();
-  const std::string out = (folder / "out").string();
+  const ScratchFolder folder(settings.dir);
+  if (!folder.ok) return 1;
+  const std::string& corpus = folder.corpus;
+  const std::string& out = folder.out;
   const std::string rgScript =
       "rg -o -e '<a href=\"[^\"]*' -e 'http://[^ \"]*' -e 'ftp://[^ \"]*' \"$1\" | LC_ALL=C sort -u";
 
@@ -99,8 +100,6 @@ int Run(const Settings& settings) {
       fs::remove(out);
     }
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return status;
 }
 
@@ -111,10 +110,17 @@ int main(int argc, char** argv) {
   linkrake::bench::Settings settings;
   const char* tmp = std::getenv("TMPDIR");
   settings.dir = tmp && *tmp ? tmp : "/tmp";
+  bool real = false;
+  bool sizesGiven = false;
+  bool runsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--sizes" && hasValue) {
+    sizesGiven = sizesGiven || arg == "--sizes";
+    runsGiven = runsGiven || arg == "--runs";
+    if (arg == "--real") {
+      real = true;
+    } else if (arg == "--sizes" && hasValue) {
       settings.sizesMB.clear();
       std::stringstream list(argv[++i]);
       for (std::string item; std::getline(list, item, ',');) settings.sizesMB.push_back(std::stoull(item));
@@ -126,9 +132,18 @@ int main(int argc, char** argv) {
       settings.cli = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: linkrake_bench [--sizes MB,MB,...] [--runs N] [--dir FOLDER] [--cli PATH]\n");
+                   "usage: linkrake_bench [--real] [--sizes MB,MB,...] [--runs N] [--dir FOLDER]"
+                   " [--cli PATH]\n");
       return 2;
     }
+  }
+  if (real) {
+    linkrake::bench::RealSettings realSettings;
+    if (sizesGiven) realSettings.sizesMB = settings.sizesMB;
+    if (runsGiven) realSettings.runs = settings.runs;
+    realSettings.dir = settings.dir;
+    realSettings.cli = settings.cli;
+    return linkrake::bench::RunRealBench(realSettings);
   }
   return linkrake::bench::Run(settings);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Help > Uninstall: after a confirmation, every setting the program keeps goes away in one
-// step (the product key with the recent addresses and the application's profile below it).
+// step (the product key with the recent addresses and the application's profile below it, and
+// the file dialog's state kept next to them).
 // The program goes on running; what it still holds in memory is written back at exit.
 #include "registry/SettingsStore.h"
 

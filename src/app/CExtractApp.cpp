@@ -5,8 +5,10 @@
 
 #include "app/CExtractDlg.h"
 #include "framework/AppName.h"
+#include "framework/FileDialog.h"
 #include "framework/MainWindow.h"
 #include "registry/ProductKeys.h"
+#include "registry/SettingsLocation.h"
 
 namespace linkrake {
 namespace {
@@ -25,7 +27,12 @@ void NameAfterExecutable() {
 
 }  // namespace
 
-CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {}
+// Next to the settings, so that Uninstall finds it; never Qt's file shared by every program.
+constexpr char kFileDialogStateFolderName[] = "Linkrake file dialog";
+
+CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
+  SetFileDialogStateFolder((defaultSettingsFolder() / kFileDialogStateFolderName).string());
+}
 
 CExtractApp::CExtractApp(SettingsStore store) {
   NameAfterExecutable();

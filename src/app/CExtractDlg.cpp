@@ -1,7 +1,12 @@
 #include "app/CExtractDlg.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +22,9 @@
 #include <system_error>
 
 #include "app/CExtractApp.h"
+#include "app/COpenUrlDlg.h"
 #include "app/IconPlacement.h"
+#include "app/LinkListActions.h"
 #include "app/LinkListModel.h"
 #include "framework/ControlProperties.h"
 #include "framework/DataExchange.h"
@@ -100,6 +107,8 @@ bool CExtractDlg::OnInitDialog() {
   m_linkModel->SetColumn(false);
   m_linkListView->setModel(m_linkModel.get());
   m_linkListView->header()->setStretchLastSection(false);
+  m_linkActions = new LinkListActions(*m_linkListView, m_linkList);
+  setAcceptDrops(true);
   return true;
 }
 
@@ -110,9 +119,9 @@ void CExtractDlg::MakeTempPath() {
   const std::string temp = std::filesystem::temp_directory_path(error).string();
   if (error || temp.empty()) return;
   // Two windows at once each download into a folder of their own.
-  m_tempFolder = PrivateTempFolder::Make(temp);
+  m_tempFolder = PrivateTempFolder::Make(temp, kTempFileName);
   if (!m_tempFolder) return;
-  const std::string path = m_tempFolder->Path() + "/" + kTempFileName;
+  const std::string& path = m_tempFolder->FilePath();
   // A path that does not fit leaves none: no download can then be written anywhere.
   if (path.size() >= kTempPathSize) return;
   std::memcpy(m_szTempPath, path.c_str(), path.size() + 1);
@@ -141,8 +150,11 @@ void CExtractDlg::OnFileOpen() {
   CFileDialog dlg(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
   dlg.m_ofn.lpstrFilter = kOpenFilters;
   if (dlg.DoModal() != IDOK) return;
+  OpenInputFile(dlg.GetPathName());
+}
 
-  m_strInputPath = dlg.GetPathName();
+void CExtractDlg::OpenInputFile(const std::string& path) {
+  m_strInputPath = path;
   if (CExtractApp* app = AfxGetApp()) app->AddToRecentFileList(m_strInputPath);
   m_baseEdit->setEnabled(true);
   m_strBase = kMakerSite;
@@ -153,6 +165,68 @@ void CExtractDlg::OnFileOpen() {
 }
 
 void CExtractDlg::OnFileExit() { CDialog::OnOK(); }
+
+namespace {
+
+bool StartsWithNoCase(const QString& text, const char* prefix) {
+  return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+bool IsWebAddress(const QString& text) {
+  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") || StartsWithNoCase(text, "ftp://");
+}
+
+// What a drop brings: a local file, or an address to download; neither for anything else.
+struct Dropped {
+  std::string file;
+  std::string address;
+};
+
+Dropped WhatIsDropped(const QMimeData* data) {
+  Dropped dropped;
+  if (!data) return dropped;
+  if (data->hasUrls() && !data->urls().isEmpty()) {
+    const QUrl url = data->urls().front();
+    if (url.isLocalFile()) dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
+    else if (IsWebAddress(url.toString())) dropped.address = url.toEncoded().toStdString();
+    return dropped;
+  }
+  if (data->hasText()) {
+    const QString text = data->text().trimmed();
+    if (IsWebAddress(text) && !text.contains(QLatin1Char('\n'))) dropped.address = text.toUtf8().toStdString();
+  }
+  return dropped;
+}
+
+}  // namespace
+
+void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) {
+  const Dropped dropped = WhatIsDropped(event->mimeData());
+  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
+}
+
+void CExtractDlg::dragMoveEvent(QDragMoveEvent* event) {
+  const Dropped dropped = WhatIsDropped(event->mimeData());
+  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
+}
+
+void CExtractDlg::dropEvent(QDropEvent* event) {
+  const Dropped dropped = WhatIsDropped(event->mimeData());
+  if (dropped.file.empty() && dropped.address.empty()) return;
+  event->acceptProposedAction();
+  // After the drop has finished: the command may run a while and open windows of its own.
+  QMetaObject::invokeMethod(
+      this,
+      [this, dropped] {
+        if (!dropped.file.empty()) {
+          OpenInputFile(dropped.file);
+        } else {
+          COpenUrlDlg::RecordRecentUrl(dropped.address);
+          OpenAddress(dropped.address);
+        }
+      },
+      Qt::QueuedConnection);
+}
 
 void CExtractDlg::DeleteListColumn() { m_linkModel->SetColumn(false); }
 

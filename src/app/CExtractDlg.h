@@ -23,6 +23,7 @@ namespace linkrake {
 
 class CDataExchange;
 class DialogSearchHost;
+class LinkListActions;
 class LinkListModel;
 class PrivateTempFolder;
 
@@ -45,6 +46,8 @@ class CExtractDlg : public CDialog {
   const char* TempPath() const { return m_szTempPath; }
   const std::string& Base() const { return m_strBase; }
   const std::string& Exclude() const { return m_strExclude; }
+  // The list's copy, open and menu actions; nullptr until the window runs.
+  LinkListActions* ListActions() const { return m_linkActions; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -54,6 +57,11 @@ class CExtractDlg : public CDialog {
   void OnSysCommand(unsigned id, long lParam) override;
   // Minimised, the window shows its icon centred; otherwise it paints as any dialog.
   void paintEvent(QPaintEvent* event) override;
+  // A file dropped on the window is opened as File > Open does; an http, https or ftp
+  // address is downloaded as HTML > Open URL does.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   friend class DialogSearchHost;
@@ -67,6 +75,10 @@ class CExtractDlg : public CDialog {
   void OnHelpAbout();
   void OnHelpGeneral();
   void OnHelpUninstall();
+
+  // File > Open and Open URL once they know the file or the address.
+  void OpenInputFile(const std::string& path);
+  void OpenAddress(const std::string& address);
 
   // Shows the About box modally (start-up, the window menu, Help > About).
   void ShowAboutBox();
@@ -100,6 +112,7 @@ class CExtractDlg : public CDialog {
   QTreeView* m_linkListView = nullptr;
   LinkList m_linkList;
   std::unique_ptr<LinkListModel> m_linkModel;
+  LinkListActions* m_linkActions = nullptr;  // belongs to the view
   std::string m_strBase;
   std::string m_strExclude;
   QRadioButton* m_ftpRadio = nullptr;

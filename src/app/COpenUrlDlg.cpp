@@ -46,10 +46,12 @@ void COpenUrlDlg::LoadRecentUrls() {
   m_cbUrl->setEditText(QString());
 }
 
-void COpenUrlDlg::SaveRecentUrl() {
+void COpenUrlDlg::SaveRecentUrl() { RecordRecentUrl(m_strUrl); }
+
+void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
-  if (store.Save(m_strUrl) == RecentUrlSaveResult::Failed) {
+  if (store.Save(address) == RecentUrlSaveResult::Failed) {
     AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
   }
 }

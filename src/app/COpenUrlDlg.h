@@ -16,6 +16,10 @@ class COpenUrlDlg : public CDialog {
   explicit COpenUrlDlg(QWidget* parent = nullptr);
   ~COpenUrlDlg() override;
 
+  // Records `address` as the latest recent address, as closing the dialog does; a store that
+  // cannot be written is reported.
+  static void RecordRecentUrl(const std::string& address);
+
   // The combo box's text when the window went away; empty until then.
   const std::string& ChosenUrl() const { return m_strChosenUrl; }
 

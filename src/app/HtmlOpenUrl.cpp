@@ -56,7 +56,10 @@ void CExtractDlg::OnHtmlOpenUrl() {
   // Cancel, Esc and the close box mean "not now": nothing is fetched and the window stays as
   // it is. The dialog has recorded the typed address all the same.
   if (openUrlDlg.DoModal() != IDOK) return;
+  OpenAddress(openUrlDlg.ChosenUrl());
+}
 
+void CExtractDlg::OpenAddress(const std::string& chosen) {
   const OpenUrlSettings settings = CurrentOpenUrlSettings();
   const WindowSnapshot before{m_searchButton && m_searchButton->isEnabled(),
                               m_baseEdit && m_baseEdit->isEnabled(),
@@ -76,7 +79,7 @@ void CExtractDlg::OnHtmlOpenUrl() {
   UpdateWindow();
 
   SetText(m_baseLabel, kOpenUrlLabel);
-  m_strBase = openUrlDlg.ChosenUrl();
+  m_strBase = chosen;
   UpdateData(false);
 
   CUrlReader reader(settings.readerLimits);

@@ -29,8 +29,9 @@ const char kCliHelp[] =
     "                      ends, no extension added; FILE is replaced only once it is complete\n"
     "  --progress          draw a progress bar on standard error\n"
     "  --help, --version\n"
-    "Exit status: 0 done, 1 the input cannot be opened or the output file cannot be written,\n"
-    "2 bad usage, 3 the download failed.\n";
+    "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
+    "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
+    "3 the download failed.\n";
 
 namespace {
 

@@ -54,32 +54,71 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
 };
 
+// Where SplitLines stopped: the unfinished rest begins at rest; endOfInput when a 0x1A ended
+// the input (everything before it has then been handed on).
+struct SplitEnd {
+  std::size_t rest = 0;
+  bool endOfInput = false;
+};
+
 // Splits the bytes [buf, buf + size) into lines by the rules above and hands them on as
 // LineReader does. With last set the bytes after the last line break are the input's last
 // line; otherwise they are an unfinished line, of which only the pieces that are sure to be
-// whole go now. Returns where the unfinished rest begins (size when nothing is left). The
-// bytes must hold no 0x1A: the caller ends the input there first.
+// whole go now. A 0x1A ends the input where it stands.
 template <bool kOnlyLinkLines, class OnLine>
-std::size_t SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLine) {
+SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLine) {
+  SplitEnd result;
+  if constexpr (!kOnlyLinkLines) {
+    if (const void* eof = std::memchr(buf, 0x1A, size)) {
+      size = static_cast<std::size_t>(static_cast<const char*>(eof) - buf);
+      last = true;
+      result.endOfInput = true;
+    }
+  }
   std::size_t nextNul = 0;   // first NUL at or after the current piece, or size
   std::size_t nextCand = 0;  // first link candidate at or after the current piece, or size
   bool nulKnown = false;
   bool candKnown = false;
+  // The first NUL or 0x1A at or after a position, looked for once over the whole bytes rather
+  // than line by line: link-dense text has a line with a candidate every few dozen bytes.
+  std::size_t nextStop = 0;
+  bool stopKnown = false;
+  auto NextStop = [&](std::size_t from) {
+    if (!stopKnown || (nextStop < from && nextStop < size)) {
+      nextStop = FindStop(buf, from, size);
+      stopKnown = true;
+    }
+    return nextStop;
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t knownCand = kNone;  // a candidate found by the event search
   // Hands on buf[begin, end) as one line, cut at its first NUL.
   auto emit = [&](std::size_t begin, std::size_t end) {
-    if (!nulKnown || nextNul < begin) {
-      const void* nul = std::memchr(buf + begin, 0, size - begin);
-      nextNul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : size;
-      nulKnown = true;
-    }
-    const std::size_t textEnd = nextNul < end ? nextNul : end;
-    if (!candKnown || nextCand < begin) {
-      nextCand = FindLinkCandidate(buf, begin, size);
-      candKnown = true;
-    }
-    const bool mayHoldLink = nextCand + 1 < textEnd;
-    if (!kOnlyLinkLines || mayHoldLink) {
-      onLine(std::string_view(buf + begin, textEnd - begin), mayHoldLink);
+    if constexpr (kOnlyLinkLines) {
+      // Only lines around an event come here. The next NUL is known from the event search.
+      const std::size_t stop = NextStop(begin);
+      std::size_t textEnd = end;
+      if (stop < end) {
+        const void* nul = std::memchr(buf + stop, 0, end - stop);
+        if (nul) textEnd = static_cast<std::size_t>(static_cast<const char*>(nul) - buf);
+      }
+      // A candidate known to lie inside the text spares the look for one.
+      const bool known = knownCand != kNone && knownCand >= begin && knownCand + 1 < textEnd;
+      if (known || FindLinkCandidate(buf, begin, textEnd) < textEnd) {
+        onLine(std::string_view(buf + begin, textEnd - begin), true);
+      }
+    } else {
+      if (!nulKnown || nextNul < begin) {
+        const void* nul = std::memchr(buf + begin, 0, size - begin);
+        nextNul = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : size;
+        nulKnown = true;
+      }
+      const std::size_t textEnd = nextNul < end ? nextNul : end;
+      if (!candKnown || nextCand < begin) {
+        nextCand = FindLinkCandidate(buf, begin, size);
+        candKnown = true;
+      }
+      onLine(std::string_view(buf + begin, textEnd - begin), nextCand + 1 < textEnd);
     }
   };
   // Hands on buf[begin, end) as lines of at most kMaxLine bytes; an empty text is one line.
@@ -90,30 +129,51 @@ std::size_t SplitLines(const char* buf, std::size_t size, bool last, OnLine&& on
     }
     emit(begin, end);
   };
+  auto endInputAt = [&](std::size_t at) {
+    size = at;
+    last = true;
+    result.endOfInput = true;
+  };
 
   std::size_t pos = 0;
   if constexpr (kOnlyLinkLines) {
-    // From one candidate to the next: only the line around each is looked for. A candidate
-    // pair never holds a line break, so the pair lies wholly inside its line.
+    // From one event (a candidate, a NUL, a 0x1A) to the next, found in one pass: only the
+    // line around each is looked for. A candidate pair never holds a line break, so the pair
+    // lies wholly inside its line.
     while (true) {
-      const std::size_t cand = FindLinkCandidate(buf, pos, size);
-      if (cand >= size) {
-        // None left: the unfinished line starts after the last line break.
-        if (const void* lf = ::memrchr(buf + pos, '\n', size - pos)) {
-          pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
-        }
+      const std::size_t event = FindLinkEvent(buf, pos, size);
+      if (event >= size) break;
+      if (buf[event] == 0x1A) {
+        endInputAt(event);
         break;
       }
-      if (const void* lf = ::memrchr(buf + pos, '\n', cand - pos)) {
-        pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
+      std::size_t lineStart = pos;
+      if (const void* lf = ::memrchr(buf + pos, '\n', event - pos)) {
+        lineStart = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
       }
-      const void* lf = std::memchr(buf + cand, '\n', size - cand);
-      if (!lf) break;  // the candidate's line goes on past the bytes
-      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - buf);
-      const std::size_t next = end + 1;
-      if (end > pos && buf[end - 1] == '\r') --end;
-      emitPieces(pos, end);
-      pos = next;
+      const void* lf = std::memchr(buf + event, '\n', size - event);
+      const std::size_t lineEnd =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buf) : size;
+      if (const std::size_t stop = NextStop(event); stop < lineEnd) {
+        if (const void* eof = std::memchr(buf + stop, 0x1A, lineEnd - stop)) {
+          endInputAt(static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
+          pos = lineStart;
+          break;
+        }
+      }
+      knownCand = buf[event] != 0 ? event : kNone;
+      if (!lf) {  // the event's line goes on past the bytes
+        pos = lineStart;
+        break;
+      }
+      std::size_t end = lineEnd;
+      if (end > lineStart && buf[end - 1] == '\r') --end;
+      emitPieces(lineStart, end);
+      pos = lineEnd + 1;
+    }
+    // The unfinished line starts after the last line break.
+    if (const void* lf = ::memrchr(buf + pos, '\n', size - pos)) {
+      pos = static_cast<std::size_t>(static_cast<const char*>(lf) - buf) + 1;
     }
   } else {
     while (const void* lf = std::memchr(buf + pos, '\n', size - pos)) {
@@ -126,7 +186,8 @@ std::size_t SplitLines(const char* buf, std::size_t size, bool last, OnLine&& on
   }
   if (last) {
     emitPieces(pos, size);
-    return size;
+    result.rest = size;
+    return result;
   }
   // Full pieces of the unfinished line can go now, unless the piece's following byte is a
   // CR at the end of the bytes, which may yet turn out to be part of a CR LF line break.
@@ -135,7 +196,8 @@ std::size_t SplitLines(const char* buf, std::size_t size, bool last, OnLine&& on
     emit(pos, pos + kMax);
     pos += kMax;
   }
-  return pos;
+  result.rest = pos;
+  return result;
 }
 
 template <bool kOnlyLinkLines, class OnLine>
@@ -149,14 +211,11 @@ bool LineReader::Read(OnLine&& onLine) {
       if (source_->Failed()) return false;
       ended = true;
     }
-    std::size_t size = carried + got;
-    if (const void* eof = std::memchr(buf + carried, 0x1A, got)) {
-      size = static_cast<std::size_t>(static_cast<const char*>(eof) - buf);
-      ended = true;
-    }
-    const std::size_t pos = SplitLines<kOnlyLinkLines>(buf, size, ended, onLine);
-    carried = size - pos;
-    std::memmove(buf, buf + pos, carried);
+    const std::size_t size = carried + got;
+    const SplitEnd end = SplitLines<kOnlyLinkLines>(buf, size, ended, onLine);
+    if (end.endOfInput) break;
+    carried = size - end.rest;
+    std::memmove(buf, buf + end.rest, carried);
   }
   return true;
 }

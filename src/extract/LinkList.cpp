@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "extract/TextHash.h"
 #include "extract/TextSort.h"
@@ -36,6 +37,7 @@ void LinkList::Commit(std::size_t size) {
 void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_view c) {
   ++insertions_;
   const std::size_t size = a.size() + b.size() + c.size();
+  ownBlock_ = false;
   char* at = size ? Reserve(size) : nullptr;
   if (!a.empty()) std::memcpy(at, a.data(), a.size());
   if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
@@ -57,35 +59,63 @@ void LinkList::SetUnique(bool unique) {
   indexed_ = 0;
 }
 
+namespace {
+
+// A slot's place comes from the top bits of its tag: the table grows without looking at a
+// single text again.
+inline std::size_t HomeSlot(std::uint32_t tag, int slotBits) {
+  return static_cast<std::size_t>(tag >> (32 - slotBits));
+}
+
+}  // namespace
+
 void LinkList::RebuildIndex() {
-  std::size_t slots = 16;
-  while (slots < (items_.size() + 1) * 2) slots *= 2;
-  index_.assign(slots, 0);
-  const std::size_t mask = slots - 1;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const std::uint64_t hash = HashText(items_[i]);
-    std::size_t slot = static_cast<std::size_t>(hash) & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = (hash & 0xFFFFFFFF00000000ull) | (i + 1);
+  // While no item has been deleted, the old table's tags place the texts again; otherwise
+  // every text is hashed anew.
+  std::vector<Slot, LargeBlockAllocator<Slot>> old;
+  old.swap(index_);
+  const bool reuse = !old.empty() && indexed_ == items_.size();
+  int bits = 4;
+  while ((std::size_t{1} << bits) < (items_.size() + 1) * 2) ++bits;
+  if (bits > 32) throw std::bad_alloc();
+  index_.assign(std::size_t{1} << bits, Slot{});
+  slotBits_ = bits;
+  const std::size_t mask = index_.size() - 1;
+  auto place = [&](const Slot& entry) {
+    std::size_t slot = HomeSlot(entry.tag, bits);
+    while (index_[slot].text != nullptr) slot = (slot + 1) & mask;
+    index_[slot] = entry;
+  };
+  if (reuse) {
+    for (const Slot& entry : old) {
+      if (entry.text != nullptr) place(entry);
+    }
+  } else {
+    for (const std::string_view text : items_) {
+      place({text.data(), static_cast<std::uint32_t>(text.size()),
+             static_cast<std::uint32_t>(HashText(text) >> 32)});
+    }
   }
   indexed_ = items_.size();
 }
 
 bool LinkList::EnterUnique(std::string_view text) {
-  // Beyond 4G items the slots cannot hold an index; such a list would not fit anyway.
-  if (items_.size() >= 0xFFFFFFFFull) throw std::bad_alloc();
-  if (indexed_ != items_.size() || (items_.size() + 1) * 2 > index_.size()) RebuildIndex();
-  const std::uint64_t hash = HashText(text);
-  const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+  // A line holds at most 9,999 bytes and the base is a line of an edit: no link comes near.
+  if (text.size() > 0xFFFFFFFFull) throw std::length_error("link too long");
+  // Grown at a load of 3/4: a larger table costs more in pages to clear than in probes.
+  if (indexed_ != items_.size() || (items_.size() + 1) * 4 > index_.size() * 3) RebuildIndex();
+  const auto tag = static_cast<std::uint32_t>(HashText(text) >> 32);
+  const auto size = static_cast<std::uint32_t>(text.size());
   const std::size_t mask = index_.size() - 1;
-  std::size_t slot = static_cast<std::size_t>(hash) & mask;
-  while (const std::uint64_t entry = index_[slot]) {
-    if ((entry & 0xFFFFFFFF00000000ull) == tag && items_[(entry & 0xFFFFFFFFull) - 1] == text) {
+  std::size_t slot = HomeSlot(tag, slotBits_);
+  for (; index_[slot].text != nullptr; slot = (slot + 1) & mask) {
+    const Slot& entry = index_[slot];
+    if (entry.tag == tag && entry.size == size &&
+        (size == 0 || std::memcmp(entry.text, text.data(), size) == 0)) {
       return false;
     }
-    slot = (slot + 1) & mask;
   }
-  index_[slot] = tag | (items_.size() + 1);
+  index_[slot] = {text.data(), size, tag};
   ++indexed_;
   return true;
 }
@@ -122,7 +152,6 @@ void LinkList::Settle() const {
   SortTexts(items_.data() + sortedCount_, items_.data() + items_.size());
   std::inplace_merge(items_.begin(), middle, items_.end());
   sortedCount_ = items_.size();
-  indexed_ = 0;  // the items moved: the index no longer points at them
 }
 
 std::string_view LinkList::GetItemText(std::size_t index) const {

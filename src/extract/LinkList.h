@@ -83,10 +83,17 @@ class LinkList {
   unsigned long long version_ = 0;
   bool unique_ = false;
   std::size_t insertions_ = 0;
-  // Open addressing: each slot holds the upper half of a text's hash and its index + 1
-  // (0: free). Rebuilt whenever the items move (sorting, deleting).
-  std::vector<std::uint64_t> index_;
+  // Open addressing: each slot points at a text in the store, with its size and the upper
+  // half of its hash, so that a lookup touches the text only when the hashes agree. A free
+  // slot has no text. Rebuilt whenever items are deleted.
+  struct Slot {
+    const char* text = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t tag = 0;
+  };
+  std::vector<Slot, LargeBlockAllocator<Slot>> index_;
   mutable std::size_t indexed_ = 0;  // items entered into index_
+  int slotBits_ = 0;                 // index_ has 2^slotBits_ slots
   bool ownBlock_ = false;    // the reserved room is a block of its own (a long text)
 };
 

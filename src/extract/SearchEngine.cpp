@@ -32,13 +32,6 @@ class CapCounter : public IMessageSink {
   ISearchEvents* events_;
 };
 
-// The input's end: the first 0x1A byte, or its last byte.
-std::size_t TextEnd(std::string_view bytes) {
-  const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size());
-  return eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data())
-             : bytes.size();
-}
-
 // One piece of the input for one thread: whole lines, from a line's start to just after a
 // line break (the last piece: to the end).
 struct Chunk {
@@ -163,11 +156,10 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   bool readAll = true;
   if (input.InMemory()) {
     const std::string_view bytes = input.Bytes();
-    const std::size_t end = TextEnd(bytes);
     if (options_.watchProgress) {
-      SplitLines<false>(bytes.data(), end, true, scanAndCount);
+      SplitLines<false>(bytes.data(), bytes.size(), true, scanAndCount);
     } else {
-      SplitLines<true>(bytes.data(), end, true, scanOnly);
+      SplitLines<true>(bytes.data(), bytes.size(), true, scanOnly);
     }
   } else {
     LineReader reader(input.Source());
@@ -213,17 +205,16 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         const std::size_t insertionsBefore = own.Insertions();
         const std::size_t capsBefore = caps.caps;
         const std::string_view piece = bytes.substr(chunk.begin, chunk.end - chunk.begin);
-        const std::size_t end = TextEnd(piece);
-        chunk.endsInput = end < piece.size();
+        const bool last = index + 1 == chunks.size();
+        chunk.endsInput =
+            SplitLines<true>(piece.data(), piece.size(), last, [&](std::string_view line, bool) {
+              scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+            }).endOfInput;
         if (chunk.endsInput) {
           std::size_t stop = stopAfter.load();
           while (index < stop && !stopAfter.compare_exchange_weak(stop, index)) {
           }
         }
-        const bool last = chunk.endsInput || index + 1 == chunks.size();
-        SplitLines<true>(piece.data(), end, last, [&](std::string_view line, bool) {
-          scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
-        });
         chunk.found = own.Insertions() - insertionsBefore;
         chunk.caps = caps.caps - capsBefore;
         bytesDone.fetch_add(piece.size(), std::memory_order_relaxed);

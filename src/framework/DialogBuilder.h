@@ -3,7 +3,8 @@
 //
 // Kinds become Qt widgets: edit -> QLineEdit, push buttons -> QPushButton (the default push
 // button is the dialog's default), auto check box -> QCheckBox, auto radio button ->
-// QRadioButton in an exclusive QButtonGroup that runs from each WS_GROUP control to the next,
+// QRadioButton in an exclusive QButtonGroup that runs from each WS_GROUP control to the next
+// (one Tab stop, arrow keys within it: RadioGroupKeys.h),
 // group box -> QGroupBox, static text -> QLabel (plain text, top-aligned, wrapping),
 // static icon -> QLabel showing the icon at its own size, list view -> QTreeView in report
 // style (one level, uniform rows, the caller sets the model), progress bar -> QProgressBar

@@ -1,8 +1,14 @@
 #include "framework/FileDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
 #include <algorithm>
 #include <filesystem>
 
@@ -13,17 +19,67 @@
 namespace linkrake {
 namespace {
 
-QString Text(const std::string& bytes) {
-  return DisplayText(bytes);
-}
-
 // Qt reads a filter's patterns from the last parenthesised part of its text; the description
 // is shown as it is (the patterns' part hidden), so a description that names other patterns
 // than it filters by still filters by its own.
+QString QtFilterPatterns(const std::string& patterns) {
+  QStringList qtPatterns;
+  for (const QString& pattern : DisplayText(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    // "*.*" names every file, those without a dot in their name too.
+    const QString trimmed = pattern.trimmed();
+    qtPatterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+  }
+  return qtPatterns.join(QLatin1Char(' '));
+}
+
 QString QtFilter(const FileFilter& filter) {
-  QString patterns = Text(filter.pattern);
-  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-  return Text(filter.description) + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+  return DisplayText(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) + QLatin1Char(')');
+}
+
+std::string& StateFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// Qt's file dialog keeps its last folder, history and view in "QtProject.conf" of the user's
+// configuration folder, a file every Qt program shares. While one of ours is open, Qt's
+// user-wide settings go to a folder of this program's own instead (a throwaway one when none
+// was given); the dialog reads them when it opens and writes them when it goes.
+class QtSettingsRedirect {
+ public:
+  QtSettingsRedirect() {
+    QString folder = QString::fromStdString(StateFolder());
+    if (folder.isEmpty()) {
+      throwaway_ = std::make_unique<QTemporaryDir>();
+      folder = throwaway_->path();
+    }
+    Point(folder);
+  }
+  ~QtSettingsRedirect() { Point(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+  QtSettingsRedirect(const QtSettingsRedirect&) = delete;
+  QtSettingsRedirect& operator=(const QtSettingsRedirect&) = delete;
+
+ private:
+  static void Point(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  }
+  std::unique_ptr<QTemporaryDir> throwaway_;
+};
+
+// In a save dialog, Qt puts the new filter's extension in place of the typed one when the
+// user picks another filter ("page.html" becomes "page.*" or "page.txt"). The name is taken
+// as entered, so the typed one is put back.
+void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  if (!name || !types) return;
+  auto typed = std::make_shared<QString>();
+  // The index changes before Qt rewrites the name; the choice is announced after.
+  QObject::connect(types, &QComboBox::currentIndexChanged, &dialog, [name, typed] { *typed = name->text(); });
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [name, typed] {
+    if (name->text() != *typed) name->setText(*typed);
+  });
 }
 
 // The 1-based index of the filter the dialog reports as current. With the patterns hidden, Qt
@@ -31,7 +87,7 @@ QString QtFilter(const FileFilter& filter) {
 int FilterIndexOf(const QString& selected, const QStringList& filters, const FileDialogRequest& request) {
   auto index = filters.indexOf(selected);
   for (qsizetype i = 0; index < 0 && i < static_cast<qsizetype>(request.filters.size()); ++i)
-    if (Text(request.filters[static_cast<std::size_t>(i)].description).simplified() == selected.simplified()) index = i;
+    if (DisplayText(request.filters[static_cast<std::size_t>(i)].description).simplified() == selected.simplified()) index = i;
   return index < 0 ? 1 : static_cast<int>(index) + 1;
 }
 
@@ -40,6 +96,7 @@ class QtFileDialogService : public IFileDialogService {
   FileDialogResult Run(const FileDialogRequest& request) override {
     FileDialogResult result;
     if (!qApp) return result;
+    const QtSettingsRedirect redirect;
     QFileDialog dialog(request.owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -49,7 +106,7 @@ class QtFileDialogService : public IFileDialogService {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,
                      request.open || !(request.flags & OFN_OVERWRITEPROMPT));
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Text(request.defaultExtension));
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
     QStringList filters;
     for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
     if (!filters.isEmpty()) {
@@ -57,7 +114,8 @@ class QtFileDialogService : public IFileDialogService {
       const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
       dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!request.fileName.empty()) dialog.selectFile(Text(request.fileName));
+    if (!request.fileName.empty()) dialog.selectFile(DisplayText(request.fileName));
+    if (!request.open) KeepTypedNameAcrossFilters(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
     result.pathName = dialog.selectedFiles().front().toUtf8().toStdString();
@@ -93,6 +151,9 @@ std::vector<FileFilter> ParseFilterBlock(const char* block) {
   }
   return filters;
 }
+
+void SetFileDialogStateFolder(const std::string& folder) { StateFolder() = folder; }
+const std::string& FileDialogStateFolder() { return StateFolder(); }
 
 CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension, const char* fileName,
                          unsigned flags, const char* filter, QWidget* parent)

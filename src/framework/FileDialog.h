@@ -44,6 +44,13 @@ class IFileDialogService {
   virtual FileDialogResult Run(const FileDialogRequest& request) = 0;
 };
 
+// Where Qt's file dialog keeps its state (last folder, history, view) in a "QtProject.conf" of
+// this program's own, instead of the file in the user's configuration folder that every Qt
+// program shares. Empty (the start): nothing is kept from one dialog to the next.
+inline constexpr char kFileDialogStateFile[] = "QtProject.conf";
+void SetFileDialogStateFolder(const std::string& folder);
+const std::string& FileDialogStateFolder();
+
 // Dialogs go to the service in place for the scope (tests); else to the real Qt dialog.
 using ScopedFileDialogService = ScopedService<IFileDialogService>;
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QLockFile>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "about/Uninstall.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/testing/RecordingMessageBox.h"
 #include "registry/CAppProfile.h"
@@ -117,6 +119,29 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   // Only the product's key goes.
   EXPECT_EQ(Store().readValue(kOlderVersionKey, ""), "kept");
   EXPECT_EQ(Store().readValue(kOtherProductKey, "x"), "kept");
+}
+
+TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
+  namespace fs = std::filesystem;
+  const testing::TempDir elsewhere;
+  const fs::path state = elsewhere.Path() / "Linkrake file dialog";
+  const fs::path otherState = elsewhere.Path() / "other";
+  fs::create_directories(state);
+  fs::create_directories(otherState);
+  const fs::path ours = state / kFileDialogStateFile;
+  elsewhere.Write("Linkrake file dialog/QtProject.conf", "[FileDialog]\nlastVisited=file:///home\n");
+  elsewhere.Write("other/QtProject.conf", "not ours");
+  SetFileDialogStateFolder(state.string());
+
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    boxes.Answer(answer);
+    RunUninstall();
+    EXPECT_EQ(fs::exists(ours), answer != IDYES);
+    EXPECT_EQ(fs::exists(state), answer != IDYES);
+  }
+  EXPECT_TRUE(fs::exists(otherState / kFileDialogStateFile));
+  SetFileDialogStateFolder({});
 }
 
 TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {

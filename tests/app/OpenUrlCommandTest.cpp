@@ -3,6 +3,7 @@
 // folder of its own, the recent addresses in a settings store of their own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -612,6 +613,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlStopTest,
                            }
                            return std::string("?");
                          });
+
+TEST_F(OpenUrlCommandTest, EscapeCancelsBeforeTheProgressShowsAndOtherInputWaitsForNothing) {
+  server_.RouteTrickle("/slow");
+  CurrentOpenUrlSettings().progressDelay = std::chrono::seconds(30);
+
+  RunMainWindow([&](CExtractDlg& main) {
+    const MainState before = StateOf(main);
+    int searches = 0;
+    QTimer::singleShot(300, &main, [&] {
+      // A click on the search button and a key on the window are held back, not delivered
+      // later; Escape cancels.
+      QTest::mouseClick(main.GetDlgItem(IDC_SEARCH), Qt::LeftButton);
+      QTest::keyClick(&main, Qt::Key_A);
+      QTest::keyClick(&main, Qt::Key_Escape);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    OpenUrl(main, server_.Address("/slow"), CloseBy::Ok);
+    EXPECT_LT(clock.elapsed(), 5'000);
+    QApplication::processEvents();
+    searches = static_cast<int>(boxes_.requests.size());
+    EXPECT_EQ(searches, 0);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(StateOf(main), before);
+  });
+}
 
 TEST_F(OpenUrlCommandTest, TwoWindowsEachKeepTheirOwnPage) {
   server_.Route("/a", 200, "http://a.example/\n");

@@ -175,6 +175,17 @@ INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlDlgCloseTest,
                                            CloseBy::EscapeKey, CloseBy::CloseBox),
                          [](const ::testing::TestParamInfo<CloseBy>& info) { return std::string(Name(info.param)); });
 
+TEST_F(OpenUrlDlgTest, OneEnterAcceptsANewAddressOrAListedOne) {
+  Put(1, "http://listed.example/");
+  Put(2, "http://other.example/");
+  for (const char* typed : {"http://new.example/page", "http://listed.example/", "http://li"}) {
+    SCOPED_TRACE(typed);
+    const DialogRun run = RunDialog(typed, CloseBy::EnterKey);
+    EXPECT_EQ(run.code, IDOK);
+    EXPECT_EQ(run.chosen, typed);
+  }
+}
+
 // One opening after another: what the list offers when the dialog opens, what is entered, and
 // what the five entries hold once it has closed.
 struct Step {

@@ -1,6 +1,7 @@
 // The built program itself, run as a child process with real files for its three streams.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -28,8 +30,10 @@ struct ProgramRun {
 
 // Runs the program with the arguments and standard input; as the user nobody when asked
 // (nothing when that is not possible).
+// memoryLimit, when given, bounds the program's address space.
 std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::string>& args,
-                                     const std::string& input, bool asNobody = false) {
+                                     const std::string& input, bool asNobody = false,
+                                     rlim_t memoryLimit = 0) {
   const std::string in = dir.Write("stdin", input);
   const std::string out = dir.File("stdout");
   const std::string err = dir.File("stderr");
@@ -53,6 +57,8 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
         (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
       ::_exit(121);
     }
+    const rlimit bound{memoryLimit, memoryLimit};
+    if (memoryLimit != 0 && ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(123);
     ::execv(argv[0], argv.data());
     ::_exit(122);
   }
@@ -93,6 +99,61 @@ TEST(CliProgram, RunsAsACommand) {
       EXPECT_EQ(run->err, "");
     }
   }
+}
+
+// libcurl and its many libraries load only for a download: the loader's own log says which
+// libraries a run brings in.
+TEST(CliProgram, LoadsLibcurlOnlyToDownload) {
+  test::clearProxyEnvironment();
+  test::LocalServer server;
+  server.routes().Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("see http://found.example/\n", "text/html");
+  });
+  server.start();
+  TempDir dir;
+  const std::string page = dir.Write("page.html", "http://b/\n");
+  ::setenv("LD_DEBUG", "libs", 1);
+  const auto local = RunProgram(dir, {page}, "");
+  const auto downloaded = RunProgram(dir, {"--url", server.url("/page.html")}, "");
+  ::unsetenv("LD_DEBUG");
+  ASSERT_TRUE(local && downloaded);
+  EXPECT_EQ(local->status, 0);
+  EXPECT_EQ(local->out, "http://b/\n");
+  EXPECT_EQ(local->err.find("libcurl"), std::string::npos);
+  EXPECT_EQ(downloaded->status, 0);
+  EXPECT_EQ(downloaded->out, "http://found.example/\n");
+  EXPECT_NE(downloaded->err.find("libcurl"), std::string::npos);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Lines of "http://" over and over, each link running to its line's end: kept with their
+// duplicates they need gigabytes. Under a memory limit the tool says so and exits 1; nothing
+// is listed and it does not abort.
+TEST(CliProgram, RunningOutOfMemoryIsAMessageNotACrash) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  std::string line;
+  for (int i = 0; i < 1428; ++i) line += "http://";
+  std::string page;
+  for (int i = 0; i < 400; ++i) page += line + "\n";
+  const std::string path = dir.Write("hostile.txt", page);
+  const auto run = RunProgram(dir, {"--keep-duplicates", path}, "", false, rlim_t{512} << 20);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 1);
+  EXPECT_EQ(run->out, "");
+  EXPECT_NE(run->err.find("linkrake-cli: Not enough memory to finish the search."), std::string::npos)
+      << run->err.substr(run->err.size() > 300 ? run->err.size() - 300 : 0);
 }
 
 TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {

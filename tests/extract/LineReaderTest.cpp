@@ -85,6 +85,35 @@ struct ReadCase {
   std::vector<std::string> lines;
 };
 
+// The one-pass search for candidates, NUL and 0x1A (wide registers where the processor has
+// them) finds what a byte-by-byte look finds, wherever the range begins and ends.
+TEST(LinkEvents, FoundLikeByteByByte) {
+  const char alphabet[] = {':', '/', '=', '"', '\0', '\x1A', 'a', '\n'};
+  std::mt19937 random(77);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(300, 'a');
+    const int sparse = 1 + round % 40;  // from dense to rare events
+    for (char& ch : bytes) {
+      if (random() % sparse == 0) ch = alphabet[random() % std::size(alphabet)];
+    }
+    for (int probe = 0; probe < 20; ++probe) {
+      const std::size_t from = random() % bytes.size();
+      const std::size_t end = from + random() % (bytes.size() - from + 1);
+      std::size_t expected = end;
+      for (std::size_t i = from; i < end; ++i) {
+        const char ch = bytes[i];
+        const bool pair = i + 1 < end && ((ch == ':' && bytes[i + 1] == '/') ||
+                                          (ch == '=' && bytes[i + 1] == '"'));
+        if (ch == '\0' || ch == '\x1A' || pair) {
+          expected = i;
+          break;
+        }
+      }
+      ASSERT_EQ(FindLinkEvent(bytes.data(), from, end), expected) << round << " " << from << " " << end;
+    }
+  }
+}
+
 TEST(LineReader, SplitsLikeATextModeStream) {
   const std::string x9999(9999, 'x');
   const std::vector<ReadCase> cases = {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,50 @@ TEST(LinkList, HoldsLongTextsAndManyItems) {
   EXPECT_EQ(list.GetItemText(200001), longText);
   list.RemoveAdjacentDuplicates();
   EXPECT_EQ(list.GetItemCount(), 1002u);
+}
+
+// Unique mode keeps one item of every text whatever happens between insertions: the table
+// growing, the list sorted, items deleted, the last insertions cut off, long texts in blocks
+// of their own, the empty text.
+TEST(LinkList, UniqueModeDropsDuplicatesAsTheyCome) {
+  std::mt19937 random(5);
+  LinkList list;
+  list.SetUnique(true);
+  std::set<std::string> expected;
+  const std::string longText(1 << 20, 'L');
+  for (int i = 0; i < 60000; ++i) {
+    const int kind = static_cast<int>(random() % 100);
+    std::string text = "http://h/" + std::to_string(random() % 5000);
+    if (kind == 0) text.clear();
+    if (kind == 1) text = longText + std::to_string(random() % 3);
+    list.InsertJoined(text.substr(0, 3), "", text.substr(std::min<std::size_t>(3, text.size())));
+    expected.insert(text);
+    if (i % 9973 == 0) {
+      ASSERT_FALSE(list.GetItemText(0).data() == nullptr);  // sorts what came so far
+    }
+    if (i == 30000) {
+      // Deleting an item lets its text come in again.
+      const std::string first(list.GetItemText(0));
+      list.DeleteItem(0);
+      expected.erase(first);
+    }
+  }
+  ASSERT_EQ(list.GetItemCount(), expected.size());
+  std::size_t at = 0;
+  for (const std::string& text : expected) EXPECT_EQ(list.GetItemText(at++), text);
+  EXPECT_GE(list.Insertions(), 60000u);
+
+  // What came after a point goes, and may come again once.
+  LinkList cut;
+  cut.SetUnique(true);
+  cut.InsertItem("a");
+  cut.InsertItem("b");
+  cut.TruncateInserted(1);
+  cut.InsertItem("b");
+  cut.InsertItem("b");
+  cut.InsertItem("a");
+  ASSERT_EQ(cut.GetItemCount(), 2u);
+  EXPECT_EQ(cut.GetItemText(1), "b");
 }
 
 }  // namespace

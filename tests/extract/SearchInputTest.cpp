@@ -19,10 +19,7 @@
 namespace linkrake {
 namespace {
 
-using testing::EngineRun;
-using testing::RunEngine;
-using testing::TempDir;
-using testing::WithBase;
+using namespace testing;  // the engine's test kit: EngineRun, RunEngine, TempDir, WithBase
 using Strings = std::vector<std::string>;
 
 TEST(SearchInput, ANamedPipeIsOpenedOnceAndReadToItsEnd) {
@@ -99,12 +96,12 @@ TEST(SearchInput, TheListOutlivesTheFile) {
   LinkList list;
   {
     SearchInput input = SearchInput::Open(path);
-    testing::RecordingEvents events;
+    RecordingEvents events;
     CSearchEngine engine(WithBase({}), events);
     ASSERT_EQ(engine.Run(input, list).status, SearchStatus::Done);
   }
   ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-  EXPECT_EQ(testing::ItemsOf(list), Strings{"http://kept/"});
+  EXPECT_EQ(ItemsOf(list), Strings{"http://kept/"});
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -147,7 +144,7 @@ TEST(SearchInput, RunningOutOfMemoryEndsTheSearchNotTheProcess) {
       options.threads = threads;
       options.chunkSize = 64 << 10;
       SearchInput input = SearchInput::FromBytes(page);
-      testing::RecordingEvents events;
+      RecordingEvents events;
       LinkList list;
       CSearchEngine engine(WithBase(options), events);
       const SearchResult result = engine.Run(input, list);

@@ -1,0 +1,238 @@
+// What the link list offers beyond the list itself, through the real window offscreen: how
+// bytes that are not UTF-8 show, copying, the context menu, opening a link, tooltips, and
+// dropping a file or an address on the window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
+#include <QTreeView>
+#include <QUrl>
+#include <QtTest/QTest>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainDialogDriver.h"
+#include "app/LinkListActions.h"
+#include "framework/testing/RecordingShell.h"
+#include "registry/CRegistryAccess.h"
+#include "registry/RecentUrlStore.h"
+#include "res/ResourceIds.h"
+#include "sources/OpenUrlCommand.h"
+#include "support/LocalServer.h"
+
+namespace linkrake::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Sorted as the list keeps them: ftp, two http, one script link.
+constexpr char kPage[] =
+    "<a href=\"javascript:alert(1)\">x</a> http://a.example/one\r\n"
+    "ftp://f.example/file.zip\r\n"
+    "http://b.example/two\r\n";
+
+QTreeView& View(CExtractDlg& d) { return *d.GetDlgItem<QTreeView>(IDC_LINK_LIST); }
+
+class ListActionsTest : public ::testing::Test {
+ protected:
+  // Runs the window, searches `page` (written to a file) and runs `action` on the result.
+  void WithResults(const std::string& page, std::function<void(CExtractDlg&)> action) {
+    const std::string path = env.dir.Write("page.html", page);
+    OnMainDialog(env.kit, [&, path](CExtractDlg& d) {
+      d.activateWindow();
+      QApplication::setActiveWindow(&d);
+      env.files.Accept(path);
+      ChooseMenu(d, ID_FILE_OPEN);
+      Click(d, IDC_SEARCH);
+      action(d);
+    });
+    CExtractDlg dlg;
+    dlg.DoModal();
+  }
+
+  static QModelIndex Row(CExtractDlg& d, int row) { return View(d).model()->index(row, 0); }
+  static void Select(CExtractDlg& d, std::initializer_list<int> rows) {
+    QItemSelectionModel& selection = *View(d).selectionModel();
+    selection.clearSelection();
+    for (int row : rows) selection.select(Row(d, row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  static std::string Clipboard() { return QApplication::clipboard()->text().toStdString(); }
+
+  WindowFixture env;
+  RecordingShell shell;
+};
+
+TEST_F(ListActionsTest, BytesThatAreNotUtf8ShowAsLatin1AndStayAsTheyAre) {
+  const std::string latin1 = "http://latin.example/caf\xe9";
+  const std::string utf8 = "http://utf.example/caf\xc3\xa9";
+  const std::string windows1252 = "http://quote.example/\x93q\x94";
+  WithResults(latin1 + "\r\n" + utf8 + "\r\n" + windows1252 + "\r\n", [&](CExtractDlg& d) {
+    EXPECT_EQ(ShownLinks(d), (Texts{"http://latin.example/caf\xc3\xa9", "http://quote.example/\xe2\x80\x9cq\xe2\x80\x9d",
+                                    "http://utf.example/caf\xc3\xa9"}));
+    ASSERT_EQ(d.Links().GetItemCount(), 3u);
+    EXPECT_EQ(d.Links().GetItemText(0), latin1);
+    EXPECT_EQ(d.Links().GetItemText(1), windows1252);
+    EXPECT_EQ(d.Links().GetItemText(2), utf8);
+  });
+}
+
+TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    ASSERT_EQ(ShownLinks(d), (Texts{"ftp://f.example/file.zip", "http://a.example/one", "http://b.example/two",
+                                    "javascript:alert(1)"}));
+    QTreeView& view = View(d);
+    view.setFocus();
+    Select(d, {3, 0});
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "ftp://f.example/file.zip\njavascript:alert(1)");
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(),
+              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/two\njavascript:alert(1)");
+  });
+}
+
+TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    LinkListActions* actions = d.ListActions();
+    ASSERT_NE(actions, nullptr);
+    View(d).setCurrentIndex(Row(d, 2));
+    Select(d, {1});
+    std::unique_ptr<QMenu> menu(actions->MakeContextMenu(&d));
+    Texts texts;
+    std::map<std::string, QAction*> byText;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      texts.push_back(action->text().toStdString());
+      byText[texts.back()] = action;
+    }
+    EXPECT_EQ(texts, (Texts{"&Copy", "Copy &all", "&Open in browser", "Select a&ll"}));
+    for (QAction* action : menu->actions()) EXPECT_TRUE(action->isSeparator() || action->isEnabled());
+
+    byText["&Copy"]->trigger();
+    EXPECT_EQ(Clipboard(), "http://a.example/one");
+    byText["Copy &all"]->trigger();
+    EXPECT_EQ(Clipboard(),
+              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/two\njavascript:alert(1)");
+    byText["&Open in browser"]->trigger();
+    EXPECT_EQ(shell.opened, (Texts{"http://b.example/two"}));
+    byText["Select a&ll"]->trigger();
+    EXPECT_EQ(actions->SelectedRows().size(), 4u);
+  });
+}
+
+TEST_F(ListActionsTest, DoubleClickOrEnterOpensWebLinksAndBeepsForOthers) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    view.setFocus();
+    const auto doubleClick = [&](int row) {
+      const QPoint at = view.visualRect(Row(d, row)).center();
+      QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    doubleClick(0);
+    EXPECT_EQ(shell.opened, (Texts{"ftp://f.example/file.zip"}));
+    doubleClick(3);  // a script link found on a page is not run
+    EXPECT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.beeps, 1);
+
+    const std::size_t boxesBefore = env.boxes.requests.size();
+    view.setCurrentIndex(Row(d, 1));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(shell.opened, (Texts{"ftp://f.example/file.zip", "http://a.example/one"}));
+    // Enter on the list opens the link; it does not run the search again.
+    EXPECT_EQ(env.boxes.requests.size(), boxesBefore);
+
+    shell.Fail();
+    view.setCurrentIndex(Row(d, 2));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(shell.beeps, 2);
+  });
+}
+
+TEST_F(ListActionsTest, ATooltipShowsALinkTheColumnCutsShort) {
+  const std::string longLink = "http://long.example/" + std::string(300, 'x');
+  WithResults("http://s.example/\r\n" + longLink + "\r\n", [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    const auto tipAt = [&](int row) {
+      QToolTip::hideText();
+      const QPoint at = view.visualRect(Row(d, row)).topLeft() + QPoint(5, 3);
+      QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+      QApplication::sendEvent(view.viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_EQ(tipAt(1), "");  // "http://s.example/" fits
+    EXPECT_EQ(tipAt(0), longLink);
+  });
+}
+
+class DropTest : public ListActionsTest {
+ protected:
+  void SetUp() override { test::clearProxyEnvironment(); }
+
+  // Drops `data` on the window as a drag from another program would, and lets what it
+  // starts run.
+  static bool Drop(CExtractDlg& d, QMimeData& data) {
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&d, &drop);
+    QApplication::processEvents();
+    return drop.isAccepted();
+  }
+};
+
+TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
+  test::LocalServer server;
+  server.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("http://dropped.example/\n", "text/plain");
+  });
+  server.start();
+  CurrentOpenUrlSettings().finishedPause = std::chrono::milliseconds(10);
+  const std::string file = env.dir.Write("dropped.txt", "http://in-file.example/\r\n");
+
+  OnMainDialog(env.kit, [&](CExtractDlg& d) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    ASSERT_TRUE(Drop(d, files));
+    EXPECT_EQ(d.InputPath(), file);
+    EXPECT_TRUE(IsEnabled(d, IDC_SEARCH));
+
+    QMimeData address;
+    address.setText(QString::fromStdString("  " + server.url("/page") + "\n"));
+    ASSERT_TRUE(Drop(d, address));
+    EXPECT_EQ(d.InputPath(), d.TempPath());
+    EXPECT_EQ(d.Base(), server.url("/page"));
+    Click(d, IDC_SEARCH);
+    EXPECT_EQ(ShownLinks(d), Texts{"http://dropped.example/"});
+
+    // Anything else is refused.
+    QMimeData script;
+    script.setText(QStringLiteral("javascript:alert(1)"));
+    EXPECT_FALSE(Drop(d, script));
+  });
+  CExtractDlg dlg;
+  dlg.DoModal();
+  CurrentOpenUrlSettings() = OpenUrlSettings();
+  CRegistryAccess registry;
+  EXPECT_EQ(RecentUrlStore(registry).Load(), Texts{server.url("/page")});
+}
+
+}  // namespace
+}  // namespace linkrake::testing
