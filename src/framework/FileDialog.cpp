@@ -171,7 +171,7 @@ int CFileDialog::DoModal() {
   request.defaultExtension = defaultExtension_;
   request.fileName = fileName_;
   request.flags = m_ofn.Flags;
-  request.filters = ParseFilterBlock(m_ofn.lpstrFilter);
+  request.filters = filters_.empty() ? ParseFilterBlock(m_ofn.lpstrFilter) : filters_;
   request.filterIndex = std::max(1, m_ofn.nFilterIndex);
   if (!request.filters.empty())
     request.filterIndex = std::min(request.filterIndex, static_cast<int>(request.filters.size()));

@@ -71,6 +71,10 @@ class CFileDialog {
 
   // IDOK when the user confirmed a name, else IDCANCEL.
   int DoModal();
+  // The filters offered, in order, instead of a block in m_ofn.lpstrFilter.
+  void SetFilters(std::vector<FileFilter> filters) { filters_ = std::move(filters); }
+  // The 1-based index of the filter that was current when the dialog closed with IDOK.
+  int GetFilterIndex() const { return m_ofn.nFilterIndex; }
   std::string GetPathName() const { return pathName_; }
   // The extension of the chosen name without its dot; empty when it has none.
   std::string GetFileExt() const;
@@ -82,6 +86,7 @@ class CFileDialog {
   std::string fileName_;
   QWidget* parent_;
   std::string pathName_;
+  std::vector<FileFilter> filters_;
 };
 
 }  // namespace linkrake

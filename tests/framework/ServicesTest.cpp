@@ -193,6 +193,23 @@ TEST_F(ServicesTest, FileDialogAsksWithItsFiltersAndReadsBackPathAndFilterIndex)
   EXPECT_EQ(r.filters[3].pattern, "*.*");
 }
 
+// The application hands its filters over as a list; the dialog asks with them as they are.
+TEST_F(ServicesTest, FileDialogAsksWithAListOfFilters) {
+  testing::RecordingFileDialog files;
+  files.Accept("/home/u/page.htm", 2);
+  CFileDialog dialog(true);
+  dialog.SetFilters({{"Text files (*.txt)", "*.txt"}, {"HTML files (*.html, *.htm)", "*.htm*"}});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetFilterIndex(), 2);
+  ASSERT_EQ(files.requests.size(), 1u);
+  const std::vector<FileFilter>& filters = files.requests[0].filters;
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "Text files (*.txt)");
+  EXPECT_EQ(filters[0].pattern, "*.txt");
+  EXPECT_EQ(filters[1].description, "HTML files (*.html, *.htm)");
+  EXPECT_EQ(filters[1].pattern, "*.htm*");
+}
+
 TEST_F(ServicesTest, CancelledFileDialogChangesNothing) {
   testing::RecordingFileDialog files;
   files.Cancel();
