@@ -107,6 +107,8 @@ set(LINKRAKE_DESCRIPTION_BODY
   "be saved as plain text, as an HTML page of anchors, or as a download list.\n")
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME linkrake-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION web)
+# The tool loads libcurl only when it downloads, so its binary does not name it.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libcurl4")
 string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
   "list the links in web pages from the command line\n" ${LINKRAKE_DESCRIPTION_BODY}
   "\n"

@@ -29,6 +29,7 @@
 #include "framework/ControlProperties.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialog.h"
+#include "output/LinkScheme.h"
 #include "product/Product.h"
 #include "res/Icons.h"
 #include "sources/PrivateTempFolder.h"
@@ -168,14 +169,6 @@ void CExtractDlg::OnFileExit() { CDialog::OnOK(); }
 
 namespace {
 
-bool StartsWithNoCase(const QString& text, const char* prefix) {
-  return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
-}
-
-bool IsWebAddress(const QString& text) {
-  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") || StartsWithNoCase(text, "ftp://");
-}
-
 // What a drop brings: a local file, or an address to download; neither for anything else.
 struct Dropped {
   std::string file;
@@ -187,13 +180,15 @@ Dropped WhatIsDropped(const QMimeData* data) {
   if (!data) return dropped;
   if (data->hasUrls() && !data->urls().isEmpty()) {
     const QUrl url = data->urls().front();
+    const std::string encoded = url.toEncoded().toStdString();
     if (url.isLocalFile()) dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
-    else if (IsWebAddress(url.toString())) dropped.address = url.toEncoded().toStdString();
+    else if (IsBrowserAddress(encoded)) dropped.address = encoded;
     return dropped;
   }
   if (data->hasText()) {
     const QString text = data->text().trimmed();
-    if (IsWebAddress(text) && !text.contains(QLatin1Char('\n'))) dropped.address = text.toUtf8().toStdString();
+    const std::string address = text.toUtf8().toStdString();
+    if (IsBrowserAddress(address) && !text.contains(QLatin1Char('\n'))) dropped.address = address;
   }
   return dropped;
 }

@@ -12,28 +12,13 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
-#include <cctype>
 
 #include "extract/LinkList.h"
 #include "framework/DisplayText.h"
 #include "framework/Shell.h"
+#include "output/LinkScheme.h"
 
 namespace linkrake {
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
-// Only addresses a browser fetches; a "javascript:" or "file:" link found on a page is not run.
-bool IsBrowserAddress(std::string_view link) {
-  return StartsWithNoCase(link, "http://") || StartsWithNoCase(link, "https://") || StartsWithNoCase(link, "ftp://");
-}
-
-}  // namespace
 
 LinkListActions::LinkListActions(QTreeView& view, const LinkList& links)
     : QObject(&view), view_(view), viewport_(view.viewport()), links_(links) {
@@ -75,6 +60,7 @@ void LinkListActions::CopyAll() const {
 void LinkListActions::Open(std::size_t row) const {
   if (row >= links_.GetItemCount()) return;
   const std::string link(links_.GetItemText(row));
+  // A "javascript:" or "file:" link found on a page is not run.
   if (!IsBrowserAddress(link) || !ShellOpen(link)) MessageBeep();
 }
 

@@ -23,7 +23,7 @@ char* LinkList::Reserve(std::size_t size) {
     return blocks_.back().get();
   }
   blocks_.push_back(AllocateLargeBlock(kBlockSize));
-  free_ = blocks_.back().get();
+  free_ = blockStart_ = blocks_.back().get();
   freeSize_ = kBlockSize;
   return free_;
 }
@@ -137,6 +137,28 @@ void LinkList::Absorb(LinkList& other) {
   ++version_;
 }
 
+void LinkList::ForgetItems() {
+  items_.clear();
+  sortedCount_ = 0;
+  index_.clear();
+  indexed_ = 0;
+  // The block being written into is kept and written again from its start; the rest go.
+  LargeBlock current;
+  for (LargeBlock& block : blocks_) {
+    if (block.get() == blockStart_) current = std::move(block);
+  }
+  blocks_.clear();
+  if (current) {
+    blocks_.push_back(std::move(current));
+    free_ = blockStart_;
+    freeSize_ = kBlockSize;
+  } else {
+    free_ = blockStart_ = nullptr;
+    freeSize_ = 0;
+  }
+  ++version_;
+}
+
 void LinkList::TruncateInserted(std::size_t count) {
   if (count >= items_.size()) return;
   items_.resize(count);
@@ -170,6 +192,7 @@ void LinkList::DeleteItem(std::size_t index) {
 }
 
 void LinkList::DeleteAllItems() {
+  blockStart_ = nullptr;
   items_.clear();
   insertions_ = 0;
   sortedCount_ = 0;

@@ -40,6 +40,11 @@ class LinkList {
   void Absorb(LinkList& other);
   // Forgets the items inserted after the first count (their memory stays with the list).
   void TruncateInserted(std::size_t count);
+  // The item inserted index-th since the list was last sorted (no sorting on the way): for
+  // handing links on in the order they were found.
+  std::string_view InsertedText(std::size_t index) const { return items_[index]; }
+  // Forgets every item and reuses the memory their texts took; Insertions() still counts them.
+  void ForgetItems();
 
   std::size_t GetItemCount() const { return items_.size(); }
   // The item's text; empty at or past the end.
@@ -79,6 +84,7 @@ class LinkList {
   mutable std::size_t sortedCount_ = 0;  // items_[0, sortedCount_) are in order
   std::vector<LargeBlock> blocks_;
   char* free_ = nullptr;
+  char* blockStart_ = nullptr;  // the start of the block free_ lies in
   std::size_t freeSize_ = 0;
   unsigned long long version_ = 0;
   bool unique_ = false;

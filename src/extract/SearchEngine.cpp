@@ -102,8 +102,11 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
     if (result.status == SearchStatus::Done && !input.StayedUnchanged()) {
       result.status = SearchStatus::InputChanged;
     }
-    if (result.status != SearchStatus::Done) {
+    if (result.status != SearchStatus::Done || options_.onLink) {
       list.DeleteAllItems();
+      if (options_.onLink) {
+        progress_.AdvanceProgress(20000);  // no filters run after the reading
+      }
       return result;
     }
     if (options_.removeDuplicates) {
@@ -133,7 +136,7 @@ SearchStatus CSearchEngine::Scan(SearchInput& input, LinkList& list, SearchResul
   if (input.InMemory()) {
     const std::size_t chunk = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
     unsigned threads = options_.threads ? options_.threads : std::thread::hardware_concurrency();
-    if (threads > 1 && input.Bytes().size() > chunk) {
+    if (threads > 1 && input.Bytes().size() > chunk && !options_.onLink) {
       return ScanInParallel(input.Bytes(), threads, list, result);
     }
   }
@@ -146,12 +149,36 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   const std::string& base = options_.base;
   CapCounter caps(&events_);
   CLinkScanner scanner(list, caps);
+  // Handing links on as they come: the new items of each line, in the order they were found.
+  const std::string pattern = options_.excludeOn ? MakeExclusionPattern(options_.exclusion) : "";
+  const bool excluding = options_.excludeOn && !options_.exclusion.empty();
+  std::size_t handed = 0;
+  auto handOn = [&] {
+    if (!options_.onLink) return;
+    const std::size_t count = list.GetItemCount();
+    for (std::size_t i = handed; i < count; ++i) {
+      const std::string_view link = list.InsertedText(i);
+      if (excluding && link.find(pattern) != std::string_view::npos) continue;
+      options_.onLink(link);
+      ++result.count;
+    }
+    handed = count;
+    // Without duplicates to tell apart, nothing needs keeping.
+    if (!options_.removeDuplicates && count != 0) {
+      list.ForgetItems();
+      handed = 0;
+    }
+  };
   auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
-    if (mayHoldLink) scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    if (mayHoldLink) {
+      scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+      handOn();
+    }
     progress_.AdvanceByLine(line.size());
   };
   auto scanOnly = [&](std::string_view line, bool) {
     scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    handOn();
   };
   bool readAll = true;
   if (input.InMemory()) {

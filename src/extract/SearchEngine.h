@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ struct SearchOptions {
   bool watchProgress = true;
   unsigned threads = 0;        // 0: one for every core
   std::size_t chunkSize = 0;   // bytes a thread takes at a time; 0: the engine's own
+  // When set, each link goes to it at once, in the order of the input, and the list is left
+  // empty: duplicates (when removed) and excluded links never reach it, and nothing is kept
+  // but what tells duplicates apart. One thread reads; the count is that of the links handed
+  // on. For a tool that writes links as it finds them.
+  std::function<void(std::string_view)> onLink;
   // Threads stop taking chunks once one of them holds the end of the input (a 0x1A). Tests
   // let them go on, so that what they find past the end must always be dropped again.
   bool stopAtEndOfInput = true;

@@ -11,7 +11,18 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIgnoredInside(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[i]) != prefix[i]) return false;
+  return true;
+}
+
 }  // namespace
+
+bool IsBrowserAddress(std::string_view text) {
+  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") || StartsWithNoCase(text, "ftp://");
+}
 
 bool IsWebLink(std::string_view text) {
   std::size_t i = 0;

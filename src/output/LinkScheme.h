@@ -10,4 +10,8 @@ namespace linkrake {
 // run in the reader's browser. A text without a scheme (a relative link) is a web link.
 bool IsWebLink(std::string_view text);
 
+// True when `text` begins with "http://", "https://" or "ftp://" in any letter case: an
+// address a browser may be asked to open.
+bool IsBrowserAddress(std::string_view text);
+
 }  // namespace linkrake

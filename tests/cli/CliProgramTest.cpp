@@ -14,6 +14,7 @@
 
 #include "cli/CliOptions.h"
 #include "support/LocalServer.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -125,17 +126,7 @@ TEST(CliProgram, LoadsLibcurlOnlyToDownload) {
   EXPECT_NE(downloaded->err.find("libcurl"), std::string::npos);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
 
 // Lines of "http://" over and over, each link running to its line's end: kept with their
 // duplicates they need gigabytes. Under a memory limit the tool says so and exits 1; nothing

@@ -134,6 +134,44 @@ TEST(SearchEngine, AReadErrorLeavesNoLinks) {
   EXPECT_TRUE(run.items.empty());
 }
 
+// Links handed on as they are found: line by line in the order of the input (within a line,
+// pass by pass), duplicates (when removed) and excluded links left out, the same links the
+// sorted list holds, and no list.
+TEST(SearchEngine, HandsLinksOnInInputOrder) {
+  TempDir dir;
+  const std::string input = dir.Write(
+      "p.html", "http://z/ <a href=\"b.html\">\r\nhttp://ads/1 http://z/\nftp://y/\x1Ahttp://after/\n");
+  const struct {
+    bool dups;
+    const char* exclude;
+    Strings links;
+  } cases[] = {
+      {true, nullptr, {"http://site/b.html", "http://z/", "http://ads/1", "ftp://y/"}},
+      {false, nullptr, {"http://site/b.html", "http://z/", "http://ads/1", "http://z/", "ftp://y/"}},
+      {false, "a*ds", {"http://site/b.html", "http://z/", "http://z/", "ftp://y/"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool watched : {true, false}) {
+      SearchOptions options;
+      options.removeDuplicates = c.dups;
+      options.excludeOn = c.exclude != nullptr;
+      options.exclusion = c.exclude ? c.exclude : "";
+      options.watchProgress = watched;
+      SearchOptions sorted = options;
+      Strings handed;
+      options.onLink = [&](std::string_view link) { handed.emplace_back(link); };
+      const EngineRun run = SearchFile(input, options);
+      EXPECT_EQ(handed, c.links);
+      EXPECT_TRUE(run.items.empty());
+      EXPECT_EQ(run.result.count, c.links.size());
+      EXPECT_EQ(run.events.positions.back(), 30000);
+      Strings expected = SearchFile(input, sorted).items;
+      std::sort(handed.begin(), handed.end());
+      EXPECT_EQ(handed, expected);
+    }
+  }
+}
+
 // Lines of 999 bytes and a line break: 25 of them are 25,000 bytes, scale 2, and each line
 // moves the bar by 499.5.
 TEST(SearchEngineProgress, ReadingAdvancesByLineLengthOverScale) {

@@ -9,11 +9,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "RecordingEvents.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -104,17 +106,29 @@ TEST(SearchInput, TheListOutlivesTheFile) {
   EXPECT_EQ(ItemsOf(list), Strings{"http://kept/"});
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
+
+// Runs the check in a child process whose address space may grow by `extra` bytes; true when
+// the child ran to its end (no abort, no signal) and the check held.
+bool HoldsUnderMemoryLimit(const std::function<bool()>& check, rlim_t extra) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit bound{limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(3);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // Lines of "http://" over and over: every link runs to its line's end, about 6.5 MB of link
 // text a line when duplicates are kept. Under a memory limit the search ends as out of
@@ -127,34 +141,63 @@ TEST(SearchInput, RunningOutOfMemoryEndsTheSearchNotTheProcess) {
   for (int i = 0; i < 400; ++i) page += line + "\n";
 
   for (const unsigned threads : {1u, 2u}) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      long pages = 0;
-      if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-      }
-      const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                           (rlim_t{256} << 20);
-      const rlimit bound{limit, limit};
-      if (pages == 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(3);
-      SearchOptions options;
-      options.removeDuplicates = false;
-      options.threads = threads;
-      options.chunkSize = 64 << 10;
-      SearchInput input = SearchInput::FromBytes(page);
-      RecordingEvents events;
-      LinkList list;
-      CSearchEngine engine(WithBase(options), events);
-      const SearchResult result = engine.Run(input, list);
-      ::_exit(result.status == SearchStatus::OutOfMemory && list.GetItemCount() == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << threads << " threads";
+    EXPECT_TRUE(HoldsUnderMemoryLimit(
+        [&] {
+          SearchOptions options;
+          options.removeDuplicates = false;
+          options.threads = threads;
+          options.chunkSize = 64 << 10;
+          SearchInput input = SearchInput::FromBytes(page);
+          RecordingEvents events;
+          LinkList list;
+          CSearchEngine engine(WithBase(options), events);
+          const SearchResult result = engine.Run(input, list);
+          return result.status == SearchStatus::OutOfMemory && list.GetItemCount() == 0;
+        },
+        rlim_t{256} << 20))
+        << threads << " threads";
   }
+}
+
+// Handed on as they are found and with their duplicates, links take no memory at all: 100 MB
+// of them (250 MB if they were kept) go through under a limit of 64 MB.
+TEST(SearchInput, HandingLinksOnKeepsNothing) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  class Repeating : public IByteSource {
+   public:
+    std::size_t Read(char* into, std::size_t size) override {
+      static constexpr std::string_view kLine = "http://a/ http://b/\n";
+      std::size_t n = 0;
+      while (n < size && left_ > 0) {
+        into[n++] = kLine[at_];
+        at_ = (at_ + 1) % kLine.size();
+        --left_;
+      }
+      return n;
+    }
+    bool Failed() const override { return false; }
+
+   private:
+    std::size_t at_ = 0;
+    std::size_t left_ = 100'000'000;
+  };
+  EXPECT_TRUE(HoldsUnderMemoryLimit(
+      [] {
+        Repeating source;
+        SearchInput input = SearchInput::FromSource(source, 0);
+        SearchOptions options;
+        options.removeDuplicates = false;
+        options.watchProgress = false;
+        std::size_t handed = 0;
+        options.onLink = [&](std::string_view link) { handed += link.size() == 9; };
+        RecordingEvents events;
+        LinkList list;
+        CSearchEngine engine(WithBase(options), events);
+        const SearchResult result = engine.Run(input, list);
+        return result.status == SearchStatus::Done && handed == 10'000'000 &&
+               result.count == handed;
+      },
+      rlim_t{64} << 20));
 }
 
 // The same page with duplicates dropped as they are found needs little: each line is the same.

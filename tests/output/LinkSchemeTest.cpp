@@ -41,6 +41,15 @@ TEST(LinkScheme, OnlyWebSchemesAndRelativeAddressesAreWebLinks) {
   for (const auto& [text, web] : cases) EXPECT_EQ(IsWebLink(text), web) << text;
 }
 
+TEST(LinkScheme, BrowserAddressesAreHttpHttpsAndFtpInAnyCase) {
+  const std::pair<std::string, bool> cases[] = {
+      {"http://a.example/", true}, {"HTTPS://a.example/", true}, {"Ftp://f.example/", true},
+      {"http:/a", false},          {"javascript:x", false},      {"file:///etc/passwd", false},
+      {" http://a/", false},       {"", false},
+  };
+  for (const auto& [text, browser] : cases) EXPECT_EQ(IsBrowserAddress(text), browser) << text;
+}
+
 TEST(LinkScheme, HtmlSaveWritesScriptLinksWithoutHrefAndLeavesTheRestAsItWas) {
   const TinyList list{{"http://a.example/?q=\"x\"", "javascript:alert(\"<hi>\")", "page.html"}};
   const std::string html = BuildSaveContent(list, SaveFormat::Html, "b", LineEnd::Lf);
