@@ -51,8 +51,6 @@ class CStaticLink : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  bool ReportsClicks() const;
-
   QColor m_unvisitedColor = kUnvisitedColor;
   QColor m_visitedColor = kVisitedColor;
   bool m_visited = false;

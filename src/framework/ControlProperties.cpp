@@ -48,6 +48,16 @@ void SetStyle(QWidget* control, std::uint32_t style) {
     control->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+bool ReportsClicks(const QWidget* control) { return GetStyle(control) & SS_NOTIFY; }
+
+void SetReportsClicks(QWidget* control) {
+  const std::uint32_t style = GetStyle(control);
+  // Only the stored word changes: the widget is not shown, hidden or enabled by this.
+  if (!(style & SS_NOTIFY)) StoreStyle(control, style | SS_NOTIFY);
+}
+
+bool IsPlainTextStatic(const QWidget* control) { return (GetStyle(control) & 0xFFu) <= SS_RIGHT; }
+
 std::string GetWindowText(const QWidget* control) {
   QString text;
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) text = edit->text();
