@@ -6,26 +6,21 @@
 
 #include "framework/ControlProperties.h"
 #include "framework/Shell.h"
-#include "res/WindowStyles.h"
 
 namespace linkrake {
-
-QColor ToQColor(COLORREF color) {
-  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
-                static_cast<int>((color >> 16) & 0xFFu));
-}
 
 CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {}
 
 CStaticLink::~CStaticLink() = default;
 
 bool CStaticLink::CtlColor(QPainter& dc) {
-  const std::uint32_t style = GetStyle(this);
-  // Only the stored word changes: painting must not show, hide or enable anything.
-  if (!(style & SS_NOTIFY)) StoreStyle(this, style | SS_NOTIFY);
+  // Painting must not show, hide or enable anything; it only turns on click reporting.
+  const bool plainText = IsPlainTextStatic(this);
+  SetReportsClicks(this);
 
-  // Icons, frames, simple or no-wrap text, and text with SS_NOPREFIX look as they always do.
-  if ((style & 0xFFu) > SS_RIGHT) return false;
+  // Icons, frames, simple or no-wrap text, and text that shows its ampersands look as they
+  // always do.
+  if (!plainText) return false;
 
   if (!m_underlineFont) {
     QFont underlined = font();
@@ -33,7 +28,7 @@ bool CStaticLink::CtlColor(QPainter& dc) {
     m_underlineFont = underlined;
   }
   dc.setFont(*m_underlineFont);
-  dc.setPen(ToQColor(LinkColor()));
+  dc.setPen(LinkColor());
   // Nothing behind the text is painted, so the parent's background shows through.
   dc.setBackgroundMode(Qt::TransparentMode);
   return true;
@@ -64,10 +59,8 @@ void CStaticLink::OnLinkClick() {
   }
 }
 
-bool CStaticLink::ReportsClicks() const { return GetStyle(this) & SS_NOTIFY; }
-
 void CStaticLink::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !ReportsClicks()) {
+  if (event->button() != Qt::LeftButton || !ReportsClicks(this)) {
     QLabel::mousePressEvent(event);
     return;
   }
@@ -83,13 +76,13 @@ void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
   m_pressed = false;
   event->accept();
   // A press dragged off the link before release is no click.
-  if (rect().contains(event->position().toPoint()) && ReportsClicks()) OnLinkClick();
+  if (rect().contains(event->position().toPoint()) && ReportsClicks(this)) OnLinkClick();
 }
 
 void CStaticLink::mouseDoubleClickEvent(QMouseEvent* event) {
   // The first click of a double click has opened the link already; the second one does not
   // open it again.
-  if (event->button() == Qt::LeftButton && ReportsClicks()) {
+  if (event->button() == Qt::LeftButton && ReportsClicks(this)) {
     event->accept();
     return;
   }

@@ -20,16 +20,12 @@ class QPainter;
 
 namespace linkrake {
 
-// 0x00BBGGRR, as colours are kept in style words and resources.
-using COLORREF = std::uint32_t;
-QColor ToQColor(COLORREF color);
-
 class CStaticLink : public QLabel {
   Q_OBJECT
 
  public:
-  static constexpr COLORREF kUnvisitedColor = 0x00FF0000;  // blue
-  static constexpr COLORREF kVisitedColor = 0x00800080;  // purple
+  static inline const QColor kUnvisitedColor{0, 0, 255};  // blue
+  static inline const QColor kVisitedColor{128, 0, 128};  // purple
 
   explicit CStaticLink(QWidget* parent = nullptr);
   ~CStaticLink() override;
@@ -40,7 +36,7 @@ class CStaticLink : public QLabel {
   // The underlined font, once the first paint has made it.
   const std::optional<QFont>& UnderlineFont() const { return m_underlineFont; }
   // The colour the link text is drawn in now.
-  COLORREF LinkColor() const { return m_visited ? m_visitedColor : m_unvisitedColor; }
+  QColor LinkColor() const { return m_visited ? m_visitedColor : m_unvisitedColor; }
 
   // Sets `dc` up for drawing the link text and returns true; false leaves the drawing to the
   // label's usual painting. Also turns on click reporting for any kind of static.
@@ -55,10 +51,8 @@ class CStaticLink : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  bool ReportsClicks() const;
-
-  COLORREF m_unvisitedColor = kUnvisitedColor;
-  COLORREF m_visitedColor = kVisitedColor;
+  QColor m_unvisitedColor = kUnvisitedColor;
+  QColor m_visitedColor = kVisitedColor;
   bool m_visited = false;
   std::string m_url;
   std::optional<QFont> m_underlineFont;

@@ -29,6 +29,6 @@ std::string GeneralHelpText() {
   return text;
 }
 
-void ShowGeneralHelp() { AfxMessageBox(GeneralHelpText(), MB_OK | MB_ICONINFORMATION); }
+void ShowGeneralHelp() { AfxMessageBox(GeneralHelpText(), BoxType(BoxButtons::Ok, BoxIcon::Information)); }
 
 }  // namespace linkrake

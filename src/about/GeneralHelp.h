@@ -7,7 +7,7 @@ namespace linkrake {
 // The guide's text, the maker's web site named as the example address. No final line break.
 std::string GeneralHelpText();
 
-// Shows GeneralHelpText() in one MB_OK | MB_ICONINFORMATION box.
+// Shows GeneralHelpText() in one OK box with the information icon.
 void ShowGeneralHelp();
 
 }  // namespace linkrake

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
 #include "framework/Shell.h"
 
@@ -53,7 +54,7 @@ void HelpWindow::Load(const std::string& page, const std::string& fallbackText) 
     if (!title.isEmpty()) setWindowTitle(title);
     return;
   }
-  m_browser->setPlainText(QString::fromUtf8(fallbackText.data(), static_cast<qsizetype>(fallbackText.size())));
+  m_browser->setPlainText(DisplayText(fallbackText));
 }
 
 }  // namespace linkrake

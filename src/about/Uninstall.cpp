@@ -22,15 +22,15 @@ void RemoveFileDialogState() {
 }  // namespace
 
 UninstallResult RunUninstall(SettingsStore store) {
-  if (AfxMessageBox(kUninstallConfirmMessage, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+  if (AfxMessageBox(kUninstallConfirmMessage, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
     return UninstallResult::NotConfirmed;
   // A key that is not there counts as removed.
   if (!store.deleteTree(kProductKey)) {
-    AfxMessageBox(kUninstallFailedMessage, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kUninstallFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
     return UninstallResult::Failed;
   }
   RemoveFileDialogState();
-  AfxMessageBox(kUninstallDoneMessage, MB_OK | MB_ICONINFORMATION);
+  AfxMessageBox(kUninstallDoneMessage, BoxType(BoxButtons::Ok, BoxIcon::Information));
   return UninstallResult::Removed;
 }
 

@@ -38,8 +38,6 @@ namespace linkrake {
 namespace {
 
 // The open dialog's filters, first one current.
-constexpr char kOpenFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0";
 
 // How often the progress bar is painted while a search holds the window.
 constexpr qint64 kProgressPaintMs = 40;
@@ -149,7 +147,9 @@ void CExtractDlg::paintEvent(QPaintEvent* event) {
 
 void CExtractDlg::OnFileOpen() {
   CFileDialog dlg(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
-  dlg.m_ofn.lpstrFilter = kOpenFilters;
+  dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
+                  {"HTML files (*.html, *.htm)", "*.htm*"},
+                  {"All files(*.*)", "*.*"}});
   if (dlg.DoModal() != IDOK) return;
   OpenInputFile(dlg.GetPathName());
 }

@@ -4,6 +4,7 @@
 
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
+#include "framework/DisplayText.h"
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
@@ -38,7 +39,7 @@ void COpenUrlDlg::LoadRecentUrls() {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
   for (const std::string& address : store.Load()) {
-    m_cbUrl->addItem(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
+    m_cbUrl->addItem(DisplayText(address));
   }
   // Adding the first item to an empty list selects it; the user starts from an empty field.
   m_cbUrl->setCurrentIndex(-1);
@@ -51,7 +52,7 @@ void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
   if (store.Save(address) == RecentUrlSaveResult::Failed) {
-    AfxMessageBox(kRecentUrlSaveFailedMessage, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
   }
 }
 

@@ -11,14 +11,14 @@
 
 namespace linkrake {
 
-unsigned MessageBoxTypeFor(MessageIcon icon) {
+BoxType MessageBoxTypeFor(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Error: return MB_OK | MB_ICONERROR;
-    case MessageIcon::Information: return MB_OK | MB_ICONINFORMATION;
-    case MessageIcon::Question: return MB_OK | MB_ICONQUESTION;
+    case MessageIcon::Error: return BoxType(BoxButtons::Ok, BoxIcon::Error);
+    case MessageIcon::Information: return BoxType(BoxButtons::Ok, BoxIcon::Information);
+    case MessageIcon::Question: return BoxType(BoxButtons::Ok, BoxIcon::Question);
     case MessageIcon::Default: break;
   }
-  return MB_OK;
+  return BoxType(BoxButtons::Ok);
 }
 
 void DialogSearchHost::ShowMessage(std::string_view text, MessageIcon icon) {

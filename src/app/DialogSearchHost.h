@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/SearchCommand.h"
+#include "framework/MessageBox.h"
 
 namespace linkrake {
 
@@ -37,6 +38,6 @@ class DialogSearchHost : public ISearchDialog {
 
 // The message box type for an engine message: the icon it names, or none so that the box
 // gets the usual one.
-unsigned MessageBoxTypeFor(MessageIcon icon);
+BoxType MessageBoxTypeFor(MessageIcon icon);
 
 }  // namespace linkrake

@@ -6,16 +6,13 @@
 #include <QVBoxLayout>
 
 #include "framework/AppName.h"
+#include "framework/DisplayText.h"
 
 namespace linkrake {
 namespace {
 
 constexpr int kAddressWidth = 360;
 constexpr int kPollMs = 50;
-
-QString Shown(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 }  // namespace
 
@@ -28,16 +25,16 @@ std::string DownloadProgressDlg::ReceivedText(std::uint64_t bytes) {
 
 DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadShared& shared, QWidget* parent)
     : QDialog(parent), shared_(shared) {
-  setWindowTitle(Shown(AppName()));
+  setWindowTitle(DisplayText(AppName()));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
   auto* what = new QLabel(this);
   what->setTextFormat(Qt::PlainText);
-  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + Shown(address), Qt::ElideMiddle,
+  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + DisplayText(address), Qt::ElideMiddle,
                                                kAddressWidth));
-  what->setToolTip(Shown(address));
+  what->setToolTip(DisplayText(address));
   layout->addWidget(what);
-  bytes_ = new QLabel(Shown(ReceivedText(0)), this);
+  bytes_ = new QLabel(DisplayText(ReceivedText(0)), this);
   layout->addWidget(bytes_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -72,7 +69,7 @@ void DownloadProgressDlg::Poll() {
     done(shared_.cancel ? Rejected : Accepted);
     return;
   }
-  if (!shared_.cancel) bytes_->setText(Shown(ReceivedText(shared_.received)));
+  if (!shared_.cancel) bytes_->setText(DisplayText(ReceivedText(shared_.received)));
 }
 
 }  // namespace linkrake

@@ -105,7 +105,7 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   }
   if (fetch.outcome != PageFetchOutcome::Written) {
     // The search stays off and the input stays where it was: there is no page to search.
-    AfxMessageBox(fetch.message, MB_OK | MB_ICONERROR);
+    AfxMessageBox(fetch.message, BoxType(BoxButtons::Ok, BoxIcon::Error));
     return;
   }
 

@@ -16,7 +16,6 @@ class LinkListModel : public QAbstractTableModel {
 
   explicit LinkListModel(const LinkList& list, QObject* parent = nullptr);
 
-  bool HasColumn() const { return hasColumn_; }
   void SetColumn(bool present);
   // Takes in whatever changed in the list since the last refresh.
   void Refresh();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include "framework/DisplayText.h"
 #include "res/ResourceIds.h"
 #include "res/WindowStyles.h"
 
@@ -47,6 +48,16 @@ void SetStyle(QWidget* control, std::uint32_t style) {
     control->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+bool ReportsClicks(const QWidget* control) { return GetStyle(control) & SS_NOTIFY; }
+
+void SetReportsClicks(QWidget* control) {
+  const std::uint32_t style = GetStyle(control);
+  // Only the stored word changes: the widget is not shown, hidden or enabled by this.
+  if (!(style & SS_NOTIFY)) StoreStyle(control, style | SS_NOTIFY);
+}
+
+bool IsPlainTextStatic(const QWidget* control) { return (GetStyle(control) & 0xFFu) <= SS_RIGHT; }
+
 std::string GetWindowText(const QWidget* control) {
   QString text;
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) text = edit->text();
@@ -59,7 +70,7 @@ std::string GetWindowText(const QWidget* control) {
 }
 
 void SetWindowText(QWidget* control, const std::string& bytes) {
-  const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const QString text = DisplayText(bytes);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
   else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);

@@ -20,6 +20,14 @@ void SetStyle(QWidget* control, std::uint32_t style);
 // Stores the style word without touching the widget (the builder's first assignment).
 void StoreStyle(QWidget* control, std::uint32_t style);
 
+// A static control that reports clicks to its owner (SS_NOTIFY in its style word), and the
+// switch that makes it report them without touching anything else of the widget.
+bool ReportsClicks(const QWidget* control);
+void SetReportsClicks(QWidget* control);
+// A static whose template makes it plain text (left, centred or right, nothing else in the
+// low style byte, SS_NOPREFIX included), as opposed to an icon, a frame or simple text.
+bool IsPlainTextStatic(const QWidget* control);
+
 // The text a control shows: an edit's or a combo box's edit text, a button's, label's or
 // group box's caption; the window title of anything else. Bytes are UTF-8.
 std::string GetWindowText(const QWidget* control);

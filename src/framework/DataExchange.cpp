@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "framework/ControlProperties.h"
+#include "framework/DisplayText.h"
 
 namespace linkrake {
 
@@ -27,7 +28,7 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value) {
     value = combo->currentText().toUtf8().toStdString();
     return;
   }
-  const QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+  const QString text = DisplayText(value);
   // An empty text would match every item; it means "nothing chosen", not the first address.
   if (!text.isEmpty()) {
     for (int i = 0; i < combo->count(); ++i) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "framework/ControlProperties.h"
+#include "framework/DisplayText.h"
 #include "framework/RadioGroupKeys.h"
 #include "framework/TextFit.h"
 #include "res/Icons.h"
@@ -22,10 +23,6 @@
 
 namespace linkrake {
 namespace {
-
-QString Text(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 bool TakesFocus(ControlKind kind) {
   switch (kind) {
@@ -162,13 +159,13 @@ QMenuBar* DialogBuilder::BuildMenuBar(const MenuTemplate& menu, QWidget* parent)
   bar->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
   for (const MenuItemTemplate& popup : menu.items) {
     if (popup.kind != MenuItemTemplate::Kind::Popup) {
-      bar->addAction(Text(popup.text))->setData(popup.id);
+      bar->addAction(DisplayText(popup.text))->setData(popup.id);
       continue;
     }
-    QMenu* sub = bar->addMenu(Text(popup.text));
+    QMenu* sub = bar->addMenu(DisplayText(popup.text));
     for (const MenuItemTemplate& item : popup.items) {
       if (item.kind == MenuItemTemplate::Kind::Separator) sub->addSeparator();
-      else sub->addAction(Text(item.text))->setData(item.id);
+      else sub->addAction(DisplayText(item.text))->setData(item.id);
     }
   }
   return bar;
@@ -184,7 +181,7 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const DialogTemplate& t) {
   if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (t.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
   dialog.setWindowFlags(flags);
-  dialog.setWindowTitle(Text(t.caption));
+  dialog.setWindowTitle(DisplayText(t.caption));
   SetControlId(&dialog, t.id);
   StoreStyle(&dialog, t.style);
 

@@ -12,22 +12,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake {
 namespace {
 
-QString Text(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 // Qt reads a filter's patterns from the last parenthesised part of its text; the description
 // is shown as it is (the patterns' part hidden), so a description that names other patterns
 // than it filters by still filters by its own.
 QString QtFilterPatterns(const std::string& patterns) {
   QStringList qtPatterns;
-  for (const QString& pattern : Text(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+  for (const QString& pattern : DisplayText(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     // "*.*" names every file, those without a dot in their name too.
     const QString trimmed = pattern.trimmed();
     qtPatterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
@@ -36,7 +33,7 @@ QString QtFilterPatterns(const std::string& patterns) {
 }
 
 QString QtFilter(const FileFilter& filter) {
-  return Text(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) + QLatin1Char(')');
+  return DisplayText(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) + QLatin1Char(')');
 }
 
 std::string& StateFolder() {
@@ -90,7 +87,7 @@ void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
 int FilterIndexOf(const QString& selected, const QStringList& filters, const FileDialogRequest& request) {
   auto index = filters.indexOf(selected);
   for (qsizetype i = 0; index < 0 && i < static_cast<qsizetype>(request.filters.size()); ++i)
-    if (Text(request.filters[static_cast<std::size_t>(i)].description).simplified() == selected.simplified()) index = i;
+    if (DisplayText(request.filters[static_cast<std::size_t>(i)].description).simplified() == selected.simplified()) index = i;
   return index < 0 ? 1 : static_cast<int>(index) + 1;
 }
 
@@ -109,7 +106,7 @@ class QtFileDialogService : public IFileDialogService {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,
                      request.open || !(request.flags & OFN_OVERWRITEPROMPT));
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Text(request.defaultExtension));
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
     QStringList filters;
     for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
     if (!filters.isEmpty()) {
@@ -117,7 +114,7 @@ class QtFileDialogService : public IFileDialogService {
       const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
       dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!request.fileName.empty()) dialog.selectFile(Text(request.fileName));
+    if (!request.fileName.empty()) dialog.selectFile(DisplayText(request.fileName));
     if (!request.open) KeepTypedNameAcrossFilters(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
@@ -128,14 +125,9 @@ class QtFileDialogService : public IFileDialogService {
   }
 };
 
-IFileDialogService*& Current() {
-  static IFileDialogService* service = nullptr;
-  return service;
-}
-
 IFileDialogService& Service() {
   static QtFileDialogService real;
-  return Current() ? *Current() : real;
+  return ServiceSlot<IFileDialogService>::Get(real);
 }
 
 std::string FileNamePart(const std::string& path) {
@@ -163,10 +155,6 @@ std::vector<FileFilter> ParseFilterBlock(const char* block) {
 void SetFileDialogStateFolder(const std::string& folder) { StateFolder() = folder; }
 const std::string& FileDialogStateFolder() { return StateFolder(); }
 
-IFileDialogService* SetFileDialogService(IFileDialogService* service) {
-  return std::exchange(Current(), service);
-}
-
 CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension, const char* fileName,
                          unsigned flags, const char* filter, QWidget* parent)
     : open_(openFileDialog),
@@ -183,7 +171,7 @@ int CFileDialog::DoModal() {
   request.defaultExtension = defaultExtension_;
   request.fileName = fileName_;
   request.flags = m_ofn.Flags;
-  request.filters = ParseFilterBlock(m_ofn.lpstrFilter);
+  request.filters = filters_.empty() ? ParseFilterBlock(m_ofn.lpstrFilter) : filters_;
   request.filterIndex = std::max(1, m_ofn.nFilterIndex);
   if (!request.filters.empty())
     request.filterIndex = std::min(request.filterIndex, static_cast<int>(request.filters.size()));

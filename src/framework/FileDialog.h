@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/ServiceSlot.h"
+
 class QWidget;
 
 namespace linkrake {
@@ -49,20 +51,8 @@ inline constexpr char kFileDialogStateFile[] = "QtProject.conf";
 void SetFileDialogStateFolder(const std::string& folder);
 const std::string& FileDialogStateFolder();
 
-// Makes `service` the one dialogs go to (nullptr: the real Qt dialog); returns the one before.
-IFileDialogService* SetFileDialogService(IFileDialogService* service);
-
-class ScopedFileDialogService {
- public:
-  explicit ScopedFileDialogService(IFileDialogService& service)
-      : previous_(SetFileDialogService(&service)) {}
-  ~ScopedFileDialogService() { SetFileDialogService(previous_); }
-  ScopedFileDialogService(const ScopedFileDialogService&) = delete;
-  ScopedFileDialogService& operator=(const ScopedFileDialogService&) = delete;
-
- private:
-  IFileDialogService* previous_;
-};
+// Dialogs go to the service in place for the scope (tests); else to the real Qt dialog.
+using ScopedFileDialogService = ScopedService<IFileDialogService>;
 
 class CFileDialog {
  public:
@@ -81,6 +71,10 @@ class CFileDialog {
 
   // IDOK when the user confirmed a name, else IDCANCEL.
   int DoModal();
+  // The filters offered, in order, instead of a block in m_ofn.lpstrFilter.
+  void SetFilters(std::vector<FileFilter> filters) { filters_ = std::move(filters); }
+  // The 1-based index of the filter that was current when the dialog closed with IDOK.
+  int GetFilterIndex() const { return m_ofn.nFilterIndex; }
   std::string GetPathName() const { return pathName_; }
   // The extension of the chosen name without its dot; empty when it has none.
   std::string GetFileExt() const;
@@ -92,6 +86,7 @@ class CFileDialog {
   std::string fileName_;
   QWidget* parent_;
   std::string pathName_;
+  std::vector<FileFilter> filters_;
 };
 
 }  // namespace linkrake

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "framework/DisplayText.h"
+
 namespace linkrake {
 
 int CommandIdOf(const QAction* action) {
@@ -10,7 +12,7 @@ int CommandIdOf(const QAction* action) {
 }
 
 QAction* AppendMenuItem(QMenu& menu, int id, const std::string& text) {
-  QAction* action = menu.addAction(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QAction* action = menu.addAction(DisplayText(text));
   action->setData(id);
   return action;
 }

@@ -7,47 +7,46 @@
 #include <vector>
 
 #include "framework/AppName.h"
+#include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake {
 namespace {
 
-QString Text(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QMessageBox::Icon IconOf(unsigned type) {
-  switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+QMessageBox::Icon IconOf(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::Exclamation: return QMessageBox::Warning;
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::None: break;
   }
+  return QMessageBox::NoIcon;
 }
 
 // The buttons of a box type, left to right, each with the code it answers.
-std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNOCANCEL:
+std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::OkCancel: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case BoxButtons::YesNoCancel:
       return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    default: return {{QMessageBox::Ok, IDOK}};
+    case BoxButtons::YesNo: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case BoxButtons::Ok: break;
   }
+  return {{QMessageBox::Ok, IDOK}};
 }
 
 class QtMessageBoxService : public IMessageBoxService {
  public:
   int Show(const MessageBoxRequest& request) override {
-    const auto buttons = ButtonsOf(request.type);
+    const auto buttons = ButtonsOf(request.type.buttons);
     if (!qApp) return buttons.back().second;
     QMessageBox box(request.owner);
-    box.setWindowTitle(Text(request.caption));
+    box.setWindowTitle(DisplayText(request.caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(Text(request.text));
-    box.setIcon(IconOf(request.type));
+    box.setText(DisplayText(request.text));
+    box.setIcon(IconOf(request.type.icon));
     QAbstractButton* cancel = nullptr;
     for (const auto& [button, code] : buttons) {
       QPushButton* added = box.addButton(button);
@@ -65,34 +64,15 @@ class QtMessageBoxService : public IMessageBoxService {
   }
 };
 
-IMessageBoxService*& Current() {
-  static IMessageBoxService* service = nullptr;
-  return service;
-}
-
 IMessageBoxService& Service() {
   static QtMessageBoxService real;
-  return Current() ? *Current() : real;
-}
-
-bool NamesStandardButtons(unsigned type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OK:
-    case MB_OKCANCEL:
-    case MB_YESNO:
-    case MB_YESNOCANCEL: return true;
-    default: return false;
-  }
+  return ServiceSlot<IMessageBoxService>::Get(real);
 }
 
 }  // namespace
 
-IMessageBoxService* SetMessageBoxService(IMessageBoxService* service) {
-  return std::exchange(Current(), service);
-}
-
-int AfxMessageBox(const std::string& text, unsigned type) {
-  if ((type & MB_ICONMASK) == 0 && NamesStandardButtons(type)) type |= MB_ICONEXCLAMATION;
+int AfxMessageBox(const std::string& text, BoxType type) {
+  if (type.icon == BoxIcon::None) type.icon = BoxIcon::Exclamation;
   MessageBoxRequest request;
   request.text = text;
   request.caption = AppName();

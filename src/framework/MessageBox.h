@@ -3,22 +3,24 @@
 // window. The box itself is a service, so that a test can answer it without a window.
 #include <string>
 
+#include "framework/ServiceSlot.h"
+
 class QWidget;
 
 namespace linkrake {
 
-// Buttons (the low four bits of the type).
-inline constexpr unsigned MB_OK = 0x0;
-inline constexpr unsigned MB_OKCANCEL = 0x1;
-inline constexpr unsigned MB_YESNOCANCEL = 0x3;
-inline constexpr unsigned MB_YESNO = 0x4;
-inline constexpr unsigned MB_TYPEMASK = 0xF;
-// Icons.
-inline constexpr unsigned MB_ICONERROR = 0x10;
-inline constexpr unsigned MB_ICONQUESTION = 0x20;
-inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
-inline constexpr unsigned MB_ICONMASK = 0xF0;
+// The buttons of a box, left to right.
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxIcon { None, Error, Question, Exclamation, Information };
+
+struct BoxType {
+  constexpr BoxType(BoxButtons buttons_ = BoxButtons::Ok, BoxIcon icon_ = BoxIcon::None)
+      : buttons(buttons_), icon(icon_) {}
+  friend bool operator==(const BoxType&, const BoxType&) = default;
+
+  BoxButtons buttons;
+  BoxIcon icon;
+};
 // The button pressed (IDOK and IDCANCEL are in res/ResourceIds.h).
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
@@ -26,7 +28,7 @@ inline constexpr int IDNO = 7;
 struct MessageBoxRequest {
   std::string text;  // UTF-8 bytes; "\n" breaks the line
   std::string caption;
-  unsigned type = MB_OK;  // buttons | icon, the icon always named (see AfxMessageBox)
+  BoxType type;  // the icon always named (see AfxMessageBox)
   QWidget* owner = nullptr;
 };
 
@@ -37,24 +39,10 @@ class IMessageBoxService {
   virtual int Show(const MessageBoxRequest& request) = 0;
 };
 
-// Makes `service` the one boxes go to (nullptr: the real Qt box); returns the one before.
-IMessageBoxService* SetMessageBoxService(IMessageBoxService* service);
+// Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
+int AfxMessageBox(const std::string& text, BoxType type = {});
 
-// Caption: AppName(); owner: MainWindow(). A box of type OK, OK-Cancel, Yes-No or
-// Yes-No-Cancel that names no icon gets the exclamation icon.
-int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
-
-// Puts a service in place for one scope (tests).
-class ScopedMessageBoxService {
- public:
-  explicit ScopedMessageBoxService(IMessageBoxService& service)
-      : previous_(SetMessageBoxService(&service)) {}
-  ~ScopedMessageBoxService() { SetMessageBoxService(previous_); }
-  ScopedMessageBoxService(const ScopedMessageBoxService&) = delete;
-  ScopedMessageBoxService& operator=(const ScopedMessageBoxService&) = delete;
-
- private:
-  IMessageBoxService* previous_;
-};
+// Boxes go to the service in place for the scope (tests); else to the real Qt box.
+using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
 
 }  // namespace linkrake

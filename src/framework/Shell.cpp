@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
-#include <utility>
 
 namespace linkrake {
 namespace {
@@ -23,19 +22,12 @@ class DesktopShellService : public IShellService {
   }
 };
 
-IShellService*& Current() {
-  static IShellService* service = nullptr;
-  return service;
-}
-
 IShellService& Service() {
   static DesktopShellService real;
-  return Current() ? *Current() : real;
+  return ServiceSlot<IShellService>::Get(real);
 }
 
 }  // namespace
-
-IShellService* SetShellService(IShellService* service) { return std::exchange(Current(), service); }
 
 bool ShellOpen(const std::string& target) { return Service().Open(target); }
 void MessageBeep() { Service().Beep(); }

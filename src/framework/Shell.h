@@ -3,6 +3,8 @@
 // Both are a service, so that a test can stand in for the desktop.
 #include <string>
 
+#include "framework/ServiceSlot.h"
+
 namespace linkrake {
 
 class IShellService {
@@ -13,21 +15,10 @@ class IShellService {
   virtual void Beep() = 0;
 };
 
-// Makes `service` the one used (nullptr: the real desktop); returns the one before.
-IShellService* SetShellService(IShellService* service);
-
 bool ShellOpen(const std::string& target);
 void MessageBeep();
 
-class ScopedShellService {
- public:
-  explicit ScopedShellService(IShellService& service) : previous_(SetShellService(&service)) {}
-  ~ScopedShellService() { SetShellService(previous_); }
-  ScopedShellService(const ScopedShellService&) = delete;
-  ScopedShellService& operator=(const ScopedShellService&) = delete;
-
- private:
-  IShellService* previous_;
-};
+// The service in place for the scope (tests) stands in for the real desktop.
+using ScopedShellService = ScopedService<IShellService>;
 
 }  // namespace linkrake

@@ -207,6 +207,10 @@ std::error_code WriteAllBytes(int fd, std::string_view bytes) {
       }
       return LastError();
     }
+    // A write that takes nothing would otherwise be tried for ever.
+    if (written == 0) {
+      return std::make_error_code(std::errc::no_space_on_device);
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};

@@ -10,7 +10,8 @@ namespace linkrake {
 // The seam through which a test makes a write fail part-way.
 using ByteWriter = std::function<std::error_code(int fd, std::string_view bytes)>;
 
-// Loops over short writes and interruptions until every byte is written.
+// Loops over short writes and interruptions until every byte is written; a write that takes
+// no byte counts as a full disk.
 std::error_code WriteAllBytes(int fd, std::string_view bytes);
 
 // Puts `content` in the file at `path`, creating it when it does not exist.

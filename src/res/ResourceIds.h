@@ -53,10 +53,8 @@ inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_HELP = 57670;
 
 // System commands (the window menu); only the high 12 bits name the command.
-inline constexpr unsigned SC_SIZE = 0xF000;
 inline constexpr unsigned SC_MOVE = 0xF010;
 inline constexpr unsigned SC_MINIMIZE = 0xF020;
-inline constexpr unsigned SC_MAXIMIZE = 0xF030;
 inline constexpr unsigned SC_CLOSE = 0xF060;
 inline constexpr unsigned SC_RESTORE = 0xF120;
 

@@ -20,15 +20,15 @@ PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, cons
                             const DownloadProgressHook& progress) {
     const DownloadResult download = reader.Download(address, progress);
     if (!download.ok) {
-        return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download), {},
+        return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download),
                 download.cancelled, download.finalUrl};
     }
     const FileWriteResult written = WriteTempFile(path, download.page);
     if (!written.ok) {
-        return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, written.reason, false,
+        return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, false,
                 download.finalUrl};
     }
-    return {PageFetchOutcome::Written, {}, {}, false, download.finalUrl};
+    return {PageFetchOutcome::Written, {}, false, download.finalUrl};
 }
 
 }  // namespace linkrake

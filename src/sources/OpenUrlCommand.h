@@ -40,7 +40,6 @@ enum class PageFetchOutcome {
 struct PageFetch {
     PageFetchOutcome outcome = PageFetchOutcome::DownloadFailed;
     std::string message;  // for the user's message box; empty when written
-    std::string detail;   // why the file failed, for whoever looks closer
     bool cancelled = false;  // the progress hook stopped the download; nothing to tell
     std::string finalUrl;    // where the page came from after redirects, when the server answered
 };

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "output/OutputFile.h"
+
 namespace linkrake {
 
 namespace {
@@ -104,18 +106,8 @@ FileWriteResult WriteTempFile(const std::string& path, std::string_view bytes) {
         return systemError(path, "cannot empty");
     }
 
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return systemError(path, "cannot write");
-        }
-        if (written == 0) {
-            return refused(path, "cannot write: the disk takes no more bytes");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (const std::error_code error = WriteAllBytes(file.get(), bytes)) {
+        return refused(path, "cannot write: " + error.message());
     }
 
     if (::close(file.release()) != 0) {

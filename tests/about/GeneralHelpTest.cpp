@@ -70,7 +70,7 @@ TEST(GeneralHelpTest, ShowsOneInformationBoxCaptionedWithTheApplicationsName) {
   ShowGeneralHelp();
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, ExpectedGuide());
-  EXPECT_EQ(boxes.requests[0].type, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(boxes.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
   EXPECT_EQ(boxes.requests[0].caption, "Linkrake");
 }
 

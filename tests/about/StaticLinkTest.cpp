@@ -208,10 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"LeftNoWordWrap", SS_LEFTNOWORDWRAP, false}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
 
-TEST(StaticLinkColorTest, ColoursAreReadAsBlueGreenRedFromTheHighByteDown) {
-  EXPECT_EQ(ToQColor(CStaticLink::kUnvisitedColor), QColor(0, 0, 255));
-  EXPECT_EQ(ToQColor(CStaticLink::kVisitedColor), QColor(128, 0, 128));
-  EXPECT_EQ(ToQColor(0x00123456), QColor(0x56, 0x34, 0x12));
+TEST(StaticLinkColorTest, BlueForNewLinksPurpleForVisitedOnes) {
+  EXPECT_EQ(CStaticLink::kUnvisitedColor, QColor(0, 0, 255));
+  EXPECT_EQ(CStaticLink::kVisitedColor, QColor(128, 0, 128));
+  CStaticLink link;
+  EXPECT_EQ(link.LinkColor(), QColor(0, 0, 255));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
 
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "Are you sure you want to remove Linkrake 2.2 ?");
-  EXPECT_EQ(boxes.requests[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
+  EXPECT_EQ(boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
   EXPECT_EQ(testing::ReadFileBytes(Store().file().string()), before);
   EXPECT_EQ(RecentAddresses(), std::vector<std::string>{kRecentAddress});
 }
@@ -100,7 +100,7 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   // Nothing is gone while the question is still open.
   bool keyWhileAsking = false;
   boxes.onShow = [&](const MessageBoxRequest& request) {
-    if (request.type & MB_ICONQUESTION) keyWhileAsking = Store().keyExists(kProductKey);
+    if (request.type.icon == BoxIcon::Question) keyWhileAsking = Store().keyExists(kProductKey);
   };
 
   EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
@@ -110,7 +110,7 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   EXPECT_EQ(boxes.requests[1].text,
             "The registry keys are removed.\nYou can now delete the executable Linkrake.exe\nto completely "
             "uninstall the program.");
-  EXPECT_EQ(boxes.requests[1].type, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
   EXPECT_FALSE(Store().keyExists(kProductKey));
   EXPECT_FALSE(Store().keyExists(kRecentUrlsKey));
   EXPECT_FALSE(Store().keyExists(profile->AppRegistryKey()));
@@ -177,7 +177,7 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
 
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text, kUninstallFailedMessage);
-  EXPECT_EQ(boxes.requests[1].type, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   held.unlock();
   EXPECT_TRUE(Store().keyExists(kProductKey));
   EXPECT_EQ(RecentAddresses(), std::vector<std::string>{kRecentAddress});

@@ -160,7 +160,7 @@ TEST_F(AboutCommandsTest, GeneralHelpShowsTheGuideInOneInformationBox) {
     ChooseMenu(d, ID_HELP_GENERAL);
     ASSERT_EQ(env.boxes.requests.size(), 1u);
     EXPECT_EQ(env.boxes.requests[0].text, GeneralHelpText());
-    EXPECT_EQ(env.boxes.requests[0].type, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(env.boxes.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
     EXPECT_EQ(env.boxes.requests[0].owner, MainWindow());
   });
 }
@@ -172,8 +172,8 @@ TEST_F(AboutCommandsTest, UninstallAnsweredYesEmptiesTheStoreAndTheProgramGoesOn
     env.boxes.Answer(IDYES);
     ChooseMenu(d, ID_HELP_UNINSTALL);
     ASSERT_EQ(env.boxes.requests.size(), 2u);
-    EXPECT_EQ(env.boxes.requests[0].type, MB_YESNOCANCEL | MB_ICONQUESTION);
-    EXPECT_EQ(env.boxes.requests[1].type, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(env.boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
+    EXPECT_EQ(env.boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
     EXPECT_FALSE(store.keyExists(kProductKey));
     EXPECT_TRUE(d.IsRunning());
   });

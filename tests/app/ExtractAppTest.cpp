@@ -91,7 +91,7 @@ TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {
   EXPECT_EQ(env.boxes.requests[0].text, "Unable to open selected file.");
   EXPECT_EQ(env.boxes.requests[0].caption, AppName());
   EXPECT_EQ(env.boxes.requests[0].owner, mainDialog);
-  EXPECT_EQ(env.boxes.requests[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+  EXPECT_EQ(env.boxes.requests[0].type.icon, BoxIcon::Exclamation);
 }
 
 TEST_F(ExtractAppTest, CancelledOpenAddsNothing) {

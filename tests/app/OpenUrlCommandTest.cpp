@@ -453,7 +453,7 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
     EXPECT_TRUE(text.starts_with(failure.failure + "\n(")) << text;
     EXPECT_TRUE(text.ends_with(")")) << text;
     EXPECT_GT(text.size(), failure.failure.size() + 3) << "no reason given: " << text;
-    EXPECT_EQ(boxes_.requests[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
     EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed, before.inputPath}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
     Texts shown = paints.texts;
@@ -488,7 +488,7 @@ TEST_P(OpenUrlTempFileTest, ThatCannotBeWrittenIsReportedAndLeftAlone) {
     ASSERT_EQ(boxes_.requests.size(), 1u);
     EXPECT_EQ(boxes_.requests[0].text,
               "Unable to create a temporary file.\nCheck if the disk is full.\nNo addresses can be found.");
-    EXPECT_EQ(boxes_.requests[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
     EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed, before.inputPath}));
     EXPECT_EQ(server_.Requests(), 1);
     EXPECT_EQ(ReadFileBytes(victim), "keep me\n");

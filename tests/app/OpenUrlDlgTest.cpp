@@ -271,7 +271,7 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   EXPECT_EQ(run.chosen, "example.org");
   ASSERT_EQ(boxes_.requests.size(), 1u);
   EXPECT_EQ(boxes_.requests[0].text, "Unable to put data in the registry.");
-  EXPECT_EQ(boxes_.requests[0].type, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   EXPECT_FALSE(SettingsStore(folder).keyExists(kRecentUrlsKey));
 }
 

@@ -203,7 +203,7 @@ TEST(RecordingServices, StandInWhileAliveAndAnswerFromTheirQueues) {
   {
     testing::RecordingMessageBox boxes;
     boxes.Answer(IDYES);
-    EXPECT_EQ(AfxMessageBox("one", MB_YESNO), IDYES);
+    EXPECT_EQ(AfxMessageBox("one", BoxType(BoxButtons::YesNo)), IDYES);
     EXPECT_EQ(AfxMessageBox("two"), IDOK);
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"one", "two"}));
   }

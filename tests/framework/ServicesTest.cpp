@@ -20,6 +20,7 @@
 #include "framework/testing/ModalTestKit.h"
 #include "framework/testing/RecordingFileDialog.h"
 #include "framework/testing/RecordingMessageBox.h"
+#include "framework/testing/RecordingShell.h"
 #include "res/ResourceIds.h"
 #include "support/TempDir.h"
 
@@ -50,8 +51,8 @@ TEST_F(ServicesTest, AppNameIsTheExecutablesNameWithoutExtension) {
 
 struct IconCase {
   const char* name;
-  unsigned type;
-  unsigned shownType;
+  BoxType type;
+  BoxType shownType;
 };
 
 class MessageBoxIcon : public ServicesTest, public ::testing::WithParamInterface<IconCase> {};
@@ -70,16 +71,14 @@ TEST_P(MessageBoxIcon, BoxNamingNoIconGetsTheExclamation) {
 }
 
 const IconCase kIcons[] = {
-    {"Ok", MB_OK, MB_OK | MB_ICONEXCLAMATION},
-    {"OkCancel", MB_OKCANCEL, MB_OKCANCEL | MB_ICONEXCLAMATION},
-    {"YesNo", MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
-    {"YesNoCancel", MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
-    {"ErrorKept", MB_OK | MB_ICONERROR, MB_OK | MB_ICONERROR},
-    {"QuestionKept", MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
-    {"InformationKept", MB_OKCANCEL | MB_ICONINFORMATION, MB_OKCANCEL | MB_ICONINFORMATION},
-    {"ExclamationKept", MB_OK | MB_ICONEXCLAMATION, MB_OK | MB_ICONEXCLAMATION},
-    {"OtherButtonsGetNone", 0x2u, 0x2u},
-    {"RetryCancelGetsNone", 0x5u, 0x5u},
+    {"Ok", BoxType(BoxButtons::Ok), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
+    {"OkCancel", BoxType(BoxButtons::OkCancel), BoxType(BoxButtons::OkCancel, BoxIcon::Exclamation)},
+    {"YesNo", BoxType(BoxButtons::YesNo), BoxType(BoxButtons::YesNo, BoxIcon::Exclamation)},
+    {"YesNoCancel", BoxType(BoxButtons::YesNoCancel), BoxType(BoxButtons::YesNoCancel, BoxIcon::Exclamation)},
+    {"ErrorKept", BoxType(BoxButtons::Ok, BoxIcon::Error), BoxType(BoxButtons::Ok, BoxIcon::Error)},
+    {"QuestionKept", BoxType(BoxButtons::YesNo, BoxIcon::Question), BoxType(BoxButtons::YesNo, BoxIcon::Question)},
+    {"InformationKept", BoxType(BoxButtons::OkCancel, BoxIcon::Information), BoxType(BoxButtons::OkCancel, BoxIcon::Information)},
+    {"ExclamationKept", BoxType(BoxButtons::Ok, BoxIcon::Exclamation), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
 };
 
 INSTANTIATE_TEST_SUITE_P(AfxMessageBox, MessageBoxIcon, ::testing::ValuesIn(kIcons),
@@ -88,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(AfxMessageBox, MessageBoxIcon, ::testing::ValuesIn(kIco
 // The real box: what it shows and which code each answer gives.
 struct RealBoxCase {
   const char* name;
-  unsigned type;
+  BoxType type;
   std::vector<QMessageBox::StandardButton> buttons;
   QMessageBox::Icon icon;
   std::optional<QMessageBox::StandardButton> click;  // else a key
@@ -119,20 +118,20 @@ TEST_P(RealMessageBox, ShowsTheTextCaptionButtonsAndIconAndAnswersTheButtonPress
 }
 
 const RealBoxCase kRealBoxes[] = {
-    {"OkEscapeIsOk", MB_OK, {QMessageBox::Ok}, QMessageBox::Warning, std::nullopt, Qt::Key_Escape, IDOK},
-    {"OkCancelEscapeIsCancel", MB_OKCANCEL, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
+    {"OkEscapeIsOk", BoxType(BoxButtons::Ok), {QMessageBox::Ok}, QMessageBox::Warning, std::nullopt, Qt::Key_Escape, IDOK},
+    {"OkCancelEscapeIsCancel", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
      std::nullopt, Qt::Key_Escape, IDCANCEL},
-    {"OkCancelEnterIsOk", MB_OKCANCEL, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
+    {"OkCancelEnterIsOk", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
      std::nullopt, Qt::Key_Return, IDOK},
-    {"YesNoNo", MB_YESNO | MB_ICONQUESTION, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question,
+    {"YesNoNo", BoxType(BoxButtons::YesNo, BoxIcon::Question), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question,
      QMessageBox::No, Qt::Key_unknown, IDNO},
-    {"YesNoEnterIsYes", MB_YESNO, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Warning, std::nullopt,
+    {"YesNoEnterIsYes", BoxType(BoxButtons::YesNo), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Warning, std::nullopt,
      Qt::Key_Return, IDYES},
-    {"YesNoCancelCancel", MB_YESNOCANCEL, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+    {"YesNoCancelCancel", BoxType(BoxButtons::YesNoCancel), {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
      QMessageBox::Warning, QMessageBox::Cancel, Qt::Key_unknown, IDCANCEL},
-    {"ErrorOk", MB_OK | MB_ICONERROR, {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok,
+    {"ErrorOk", BoxType(BoxButtons::Ok, BoxIcon::Error), {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok,
      Qt::Key_unknown, IDOK},
-    {"InformationOk", MB_OK | MB_ICONINFORMATION, {QMessageBox::Ok}, QMessageBox::Information,
+    {"InformationOk", BoxType(BoxButtons::Ok, BoxIcon::Information), {QMessageBox::Ok}, QMessageBox::Information,
      QMessageBox::Ok, Qt::Key_unknown, IDOK},
 };
 
@@ -192,6 +191,23 @@ TEST_F(ServicesTest, FileDialogAsksWithItsFiltersAndReadsBackPathAndFilterIndex)
   ASSERT_EQ(r.filters.size(), 4u);
   EXPECT_EQ(r.filters[2].description, "GetRight download list (*.txt)");
   EXPECT_EQ(r.filters[3].pattern, "*.*");
+}
+
+// The application hands its filters over as a list; the dialog asks with them as they are.
+TEST_F(ServicesTest, FileDialogAsksWithAListOfFilters) {
+  testing::RecordingFileDialog files;
+  files.Accept("/home/u/page.htm", 2);
+  CFileDialog dialog(true);
+  dialog.SetFilters({{"Text files (*.txt)", "*.txt"}, {"HTML files (*.html, *.htm)", "*.htm*"}});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetFilterIndex(), 2);
+  ASSERT_EQ(files.requests.size(), 1u);
+  const std::vector<FileFilter>& filters = files.requests[0].filters;
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "Text files (*.txt)");
+  EXPECT_EQ(filters[0].pattern, "*.txt");
+  EXPECT_EQ(filters[1].description, "HTML files (*.html, *.htm)");
+  EXPECT_EQ(filters[1].pattern, "*.htm*");
 }
 
 TEST_F(ServicesTest, CancelledFileDialogChangesNothing) {
@@ -359,6 +375,26 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
 }
 
 TEST(Shell, RealDesktopRefusesAnEmptyTarget) { EXPECT_FALSE(ShellOpen("")); }
+
+// A service put in place for a scope takes the calls until the scope ends; then the one
+// before it takes them again, and with none left the real desktop does.
+TEST(ServiceSlot, TheInnermostServiceInPlaceTakesTheCalls) {
+  {
+    testing::RecordingShell outer;
+    {
+      testing::RecordingShell inner;
+      inner.Fail();
+      EXPECT_FALSE(ShellOpen("http://inner.example/"));
+      MessageBeep();
+      EXPECT_EQ(inner.opened, std::vector<std::string>{"http://inner.example/"});
+      EXPECT_EQ(inner.beeps, 1);
+    }
+    EXPECT_TRUE(ShellOpen("http://outer.example/"));
+    EXPECT_EQ(outer.opened, std::vector<std::string>{"http://outer.example/"});
+    EXPECT_EQ(outer.beeps, 0);
+  }
+  EXPECT_FALSE(ShellOpen(""));  // the real desktop again: it refuses an empty target
+}
 
 }  // namespace
 }  // namespace linkrake

@@ -18,6 +18,7 @@
 namespace linkrake {
 namespace {
 
+using test::DialogExtension;
 using test::EntriesOf;
 using test::ReadBytes;
 using test::TinyList;
@@ -60,7 +61,7 @@ TEST_P(UnwritableTarget, ReportsTriedPathAndChangesNothing) {
   const auto before = EntriesOf(folder.path());
 
   const std::string chosen = folder / c.name;
-  const SaveOutcome outcome = SaveLinks(kTwo, chosen, ExtensionOf(chosen), 1, "");
+  const SaveOutcome outcome = SaveLinks(kTwo, chosen, DialogExtension(chosen), 1, "");
 
   EXPECT_FALSE(outcome.Saved());
   EXPECT_EQ(outcome.message, Failure(folder / c.tried));

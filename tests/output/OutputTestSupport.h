@@ -32,6 +32,13 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The extension the save dialog reports for a chosen path: the text after the last dot of
+// the file name, without the dot.
+inline std::string DialogExtension(const std::string& path) {
+  const std::string dotted = std::filesystem::path(path).extension().string();
+  return dotted.empty() ? dotted : dotted.substr(1);
+}
+
 inline std::set<std::string> EntriesOf(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -10,6 +10,7 @@
 namespace linkrake {
 namespace {
 
+using test::DialogExtension;
 using test::TinyList;
 
 #define HTML_HEAD(base)                                                                       \
@@ -47,7 +48,7 @@ TEST_P(SaveFormats, WritesExactBytesToChosenFile) {
   const std::string chosen = folder / c.name;
   std::filesystem::create_directories(std::filesystem::path(chosen).parent_path());
 
-  const SaveOutcome outcome = SaveLinks(*c.list, chosen, ExtensionOf(chosen), c.filter, c.base);
+  const SaveOutcome outcome = SaveLinks(*c.list, chosen, DialogExtension(chosen), c.filter, c.base);
 
   ASSERT_TRUE(outcome.Saved()) << outcome.error.message();
   EXPECT_EQ(outcome.message, "");
@@ -138,17 +139,6 @@ TEST(OutputContent, OnlyLineFeedsInTextsBecomeLineEnds) {
   const TinyList list{{"a\nb", "c\rd"}};
   EXPECT_EQ(BuildSaveContent(list, SaveFormat::PlainText, ""), "a\r\nb\r\nc\rd\r\n");
   EXPECT_EQ(BuildSaveContent(list, SaveFormat::DownloadList, "", LineEnd::Lf), "URL: a\nb\nURL: c\rd\n");
-}
-
-TEST(OutputExtensionOf, TakesTextAfterLastDotOfTheName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/d/links", ""},          {"/d/links.txt", "txt"},    {"/d/a.tar.gz", "gz"},
-      {"/d.x/links", ""},        {"links.html", "html"},     {"/d/links.", ""},
-      {"", ""},
-  };
-  for (const auto& [path, extension] : cases) {
-    EXPECT_EQ(ExtensionOf(path), extension) << path;
-  }
 }
 
 TEST(OutputFilters, OfferFourFiltersInDialogOrder) {

@@ -2,9 +2,6 @@
 
 namespace linkrake::testing {
 
-RecordingFileDialog::RecordingFileDialog() : previous_(SetFileDialogService(this)) {}
-RecordingFileDialog::~RecordingFileDialog() { SetFileDialogService(previous_); }
-
 void RecordingFileDialog::Accept(std::string pathName, int filterIndex) {
   FileDialogResult result;
   result.accepted = true;

@@ -18,8 +18,7 @@ namespace linkrake::testing {
 
 class RecordingFileDialog : public IFileDialogService {
  public:
-  RecordingFileDialog();
-  ~RecordingFileDialog() override;
+  RecordingFileDialog() = default;
   RecordingFileDialog(const RecordingFileDialog&) = delete;
   RecordingFileDialog& operator=(const RecordingFileDialog&) = delete;
 
@@ -38,7 +37,7 @@ class RecordingFileDialog : public IFileDialogService {
 
  private:
   std::deque<FileDialogResult> answers_;
-  IFileDialogService* previous_;
+  ScopedService<IFileDialogService> inPlace_{*this};  // while it lives
 };
 
 }  // namespace linkrake::testing

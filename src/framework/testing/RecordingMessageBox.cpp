@@ -2,9 +2,6 @@
 
 namespace linkrake::testing {
 
-RecordingMessageBox::RecordingMessageBox() : previous_(SetMessageBoxService(this)) {}
-RecordingMessageBox::~RecordingMessageBox() { SetMessageBoxService(previous_); }
-
 int RecordingMessageBox::Show(const MessageBoxRequest& request) {
   requests.push_back(request);
   if (onShow) onShow(request);

@@ -19,8 +19,7 @@ namespace linkrake::testing {
 
 class RecordingMessageBox : public IMessageBoxService {
  public:
-  RecordingMessageBox();
-  ~RecordingMessageBox() override;
+  RecordingMessageBox() = default;
   RecordingMessageBox(const RecordingMessageBox&) = delete;
   RecordingMessageBox& operator=(const RecordingMessageBox&) = delete;
 
@@ -39,7 +38,7 @@ class RecordingMessageBox : public IMessageBoxService {
 
  private:
   std::deque<int> answers_;
-  IMessageBoxService* previous_;
+  ScopedService<IMessageBoxService> inPlace_{*this};  // while it lives
 };
 
 }  // namespace linkrake::testing

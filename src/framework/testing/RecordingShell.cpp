@@ -2,9 +2,6 @@
 
 namespace linkrake::testing {
 
-RecordingShell::RecordingShell() : previous_(SetShellService(this)) {}
-RecordingShell::~RecordingShell() { SetShellService(previous_); }
-
 bool RecordingShell::Open(const std::string& target) {
   opened.push_back(target);
   if (answers_.empty()) return defaultResult;

@@ -16,8 +16,7 @@ namespace linkrake::testing {
 
 class RecordingShell : public IShellService {
  public:
-  RecordingShell();
-  ~RecordingShell() override;
+  RecordingShell() = default;
   RecordingShell(const RecordingShell&) = delete;
   RecordingShell& operator=(const RecordingShell&) = delete;
 
@@ -35,7 +34,7 @@ class RecordingShell : public IShellService {
 
  private:
   std::deque<bool> answers_;
-  IShellService* previous_;
+  ScopedService<IShellService> inPlace_{*this};  // while it lives
 };
 
 }  // namespace linkrake::testing
