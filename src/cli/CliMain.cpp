@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <utility>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 #include "cli/CliDownload.h"
 #include "sources/OpenUrlCommand.h"
 #include "cli/CliEvents.h"
+#include "cli/CliInput.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
 #include "extract/BaseRule.h"
@@ -37,12 +41,17 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     return kExitUsage;
   }
   const CliOptions& options = *parse.options;
-  if (options.help) {
-    out << kCliUsage << kCliHelp << std::flush;
-    return kExitDone;
-  }
-  if (options.version) {
-    out << kCliVersion << std::flush;
+  if (options.help || options.version) {
+    errno = 0;
+    if (options.help) {
+      out << kCliUsage << kCliHelp << std::flush;
+    } else {
+      out << kCliVersion << std::flush;
+    }
+    if (!out) {
+      PrintCliMessage(err, "standard output: " + LastErrorReason());
+      return kExitFailed;
+    }
     return kExitDone;
   }
 
@@ -62,7 +71,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
 
   // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
   SearchInput input;
+  std::string inputName = options.input == "-" ? std::string(kStandardInputName) : options.input;
+  std::string openError;
   if (page) {
+    inputName = page->address;
     input = SearchInput::FromBytes(page->result.page);
   } else if (options.input == "-" && &in == &std::cin) {
     input = SearchInput::FromDescriptor(::dup(STDIN_FILENO));
@@ -70,11 +82,13 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     stdinSource.emplace(in);
     input = SearchInput::FromSource(*stdinSource, 0);
   } else {
-    input = SearchInput::Open(options.input);
+    CliInputOpen opened = OpenCliInput(options.input);
+    input = std::move(opened.input);
+    openError = std::move(opened.error);
   }
   CliEvents events(err, options.progress);
   if (!input.IsOpen()) {
-    events.Print(kOpenFailedMessage);
+    events.Print(inputName + ": " + openError);
     return kExitFailed;
   }
 
@@ -89,7 +103,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   LinkList list;
   const SearchResult result = engine.Run(input, list);
   if (result.status != SearchStatus::Done) {
-    events.Print(FailureMessage(result.status));
+    events.Print(InputFailureMessage(inputName, result.status));
     return kExitFailed;
   }
   engine.FinishProgress();
@@ -110,9 +124,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     return kExitDone;
   }
+  errno = 0;
   if (!PrintResults(list, NoLinksItemIndex(list, addedNoLinksItem), options.format,
                     base, out)) {
-    PrintCliMessage(err, "Unable to write the results to standard output.");
+    PrintCliMessage(err, "standard output: " + LastErrorReason());
     return kExitFailed;
   }
   return kExitDone;

@@ -54,7 +54,9 @@ bool PrintResults(const LinkList& list, std::size_t skip, SaveFormat format,
 std::string SaveResultsFile(const LinkList& list, SaveFormat format, std::string_view base,
                             const std::string& path) {
   const std::string content = BuildSaveContent(list, format, base);
-  return SaveContentTo(SaveTarget{path, format}, content).message;
+  const SaveOutcome outcome = SaveContentTo(SaveTarget{path, format}, content);
+  if (outcome.Saved()) return {};
+  return path + ": " + outcome.error.message();
 }
 
 }  // namespace linkrake

@@ -22,7 +22,7 @@ bool PrintResults(const LinkList& list, std::size_t skip, SaveFormat format,
                   std::string_view base, std::ostream& out);
 
 // Writes the whole list, as Save as writes it, to the file at path (no extension added).
-// Returns the failure message; empty when the file was written.
+// Returns "PATH: reason" when it cannot be written; empty when the file was written.
 std::string SaveResultsFile(const LinkList& list, SaveFormat format, std::string_view base,
                             const std::string& path);
 

@@ -94,8 +94,10 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
     bool usageShown;
   } cases[] = {
       {{empty}, 0, "", false},
-      {{dir.File("missing.html")}, 1, "linkrake-cli: Unable to open selected file.\n", false},
-      {{dir.Path().string()}, 1, "linkrake-cli: Unable to open selected file.\n", false},
+      {{dir.File("missing.html")}, 1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
+      {{dir.Path().string()}, 1, "linkrake-cli: " + dir.Path().string() + ": Is a directory\n",
+       false},
       {{}, 2, "linkrake-cli: no FILE given\n", true},
       {{page, empty}, 2, "linkrake-cli: only one FILE can be searched\n", true},
       {{"--kind", "links", page}, 2, "linkrake-cli: --kind takes all, ahref, http or ftp\n", true},
@@ -148,7 +150,8 @@ TEST(CliExitStatus, AReadErrorOnStandardInputTakesTheFailureEnd) {
   char* argv[] = {name.data(), dash.data(), nullptr};
   EXPECT_EQ(RunCli(2, argv, in, out, err), 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "linkrake-cli: Unable to open selected file.\n");
+  EXPECT_EQ(err.str(),
+            "linkrake-cli: standard input: read error, the input could not be read to its end\n");
 }
 
 TEST(CliExitStatus, HelpAndVersion) {

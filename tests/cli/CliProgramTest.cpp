@@ -32,11 +32,12 @@ struct ProgramRun {
 // Runs the program with the arguments and standard input; as the user nobody when asked
 // (nothing when that is not possible).
 // memoryLimit, when given, bounds the program's address space.
+// outTarget, when given, takes standard output in place of a file read back afterwards.
 std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::string>& args,
                                      const std::string& input, bool asNobody = false,
-                                     rlim_t memoryLimit = 0) {
+                                     rlim_t memoryLimit = 0, const std::string& outTarget = {}) {
   const std::string in = dir.Write("stdin", input);
-  const std::string out = dir.File("stdout");
+  const std::string out = outTarget.empty() ? dir.File("stdout") : outTarget;
   const std::string err = dir.File("stderr");
   std::vector<std::string> words = {LINKRAKE_CLI_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -67,13 +68,17 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return ProgramRun{};
   if (asNobody && WEXITSTATUS(status) == 121) return std::nullopt;
-  return ProgramRun{WEXITSTATUS(status), ReadFileBytes(out), ReadFileBytes(err)};
+  return ProgramRun{WEXITSTATUS(status), outTarget.empty() ? ReadFileBytes(out) : "",
+                    ReadFileBytes(err)};
 }
 
 TEST(CliProgram, RunsAsACommand) {
   TempDir dir;
   const std::string page =
       dir.Write("page.html", "<a href=\"a.html\">a</a>\r\nhttp://b/ http://b/\r\n");
+  const std::string secret = dir.Write("secret.html", "http://secret/\n");
+  ::chmod(secret.c_str(), 0);
+  ::chmod(dir.Path().c_str(), 0755);
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -81,17 +86,30 @@ TEST(CliProgram, RunsAsACommand) {
     int status;
     std::string out;
     std::string err;
+    bool asNobody = false;       // run as an ordinary user, whom permission bits bind
+    std::string outTarget = {};  // what standard output goes to, when not a file
   } cases[] = {
       {"a file", {page}, "", 0, "http://b/\nhttp://www.morvane.example/a.html\n", ""},
       {"standard input", {"--kind", "http", "-"}, "x http://c/\n", 0, "http://c/\n", ""},
       {"a missing file", {dir.File("missing")}, "", 1, "",
-       "linkrake-cli: Unable to open selected file.\n"},
+       "linkrake-cli: " + dir.File("missing") + ": No such file or directory\n"},
+      {"a folder", {dir.Path().string()}, "", 1, "",
+       "linkrake-cli: " + dir.Path().string() + ": Is a directory\n"},
+      {"an unreadable file", {secret}, "", 1, "",
+       "linkrake-cli: " + secret + ": Permission denied\n", true},
+      {"--help to a full disk", {"--help"}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"--version to a full disk", {"--version"}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"a list to a full disk", {page}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
       {"no file", {}, "", 2, "", "linkrake-cli: no FILE given\n"},
       {"--version", {"--version"}, "", 0, kCliVersion, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto run = RunProgram(dir, c.args, c.input);
+    const auto run = RunProgram(dir, c.args, c.input, c.asNobody, 0, c.outTarget);
+    if (!run && c.asNobody) continue;  // cannot run as another user here
     ASSERT_TRUE(run);
     EXPECT_EQ(run->status, c.status);
     EXPECT_EQ(run->out, c.out);
@@ -143,7 +161,7 @@ TEST(CliProgram, RunningOutOfMemoryIsAMessageNotACrash) {
   ASSERT_TRUE(run);
   EXPECT_EQ(run->status, 1);
   EXPECT_EQ(run->out, "");
-  EXPECT_NE(run->err.find("linkrake-cli: Not enough memory to finish the search."), std::string::npos)
+  EXPECT_NE(run->err.find(path + ": Not enough memory to finish the search."), std::string::npos)
       << run->err.substr(run->err.size() > 300 ? run->err.size() - 300 : 0);
 }
 
@@ -166,8 +184,7 @@ TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
   if (!refused) GTEST_SKIP() << "cannot run the program as another user";
   EXPECT_EQ(refused->status, 1);
   EXPECT_EQ(refused->out, "");
-  EXPECT_EQ(refused->err,
-            "linkrake-cli: Unable to save contents to selected output file. (" + old + ")\n");
+  EXPECT_EQ(refused->err, "linkrake-cli: " + old + ": Permission denied\n");
   EXPECT_EQ(ReadFileBytes(old), "old\r\n");
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(box)) {
