@@ -58,7 +58,6 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // A downloaded page is searched where it lies, in memory: its bytes are what the window
   // would write to its temporary file, and the reading rules treat them alike.
   std::optional<CliPage> page;
-  std::optional<StreamByteSource> stdinSource;
   if (options.url) {
     page = DownloadPage(*options.url);
     if (!page->result.ok) {
@@ -66,32 +65,21 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
       return kExitDownloadFailed;
     }
   }
+  std::vector<std::string> inputs = options.inputs;
+  if (!page && inputs.empty()) {
+    // A pipe or a file on standard input is what to search; a terminal is somebody who
+    // forgot the FILE.
+    if (&in == &std::cin && ::isatty(STDIN_FILENO)) {
+      PrintCliMessage(err, "no FILE given, and standard input is a terminal");
+      err << kCliUsage << std::flush;
+      return kExitUsage;
+    }
+    inputs.push_back("-");
+  }
   std::string base = options.base ? *options.base : page ? page->address : kMakerSite;
   ApplyBaseRule(base);
 
-  // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-  SearchInput input;
-  std::string inputName = options.input == "-" ? std::string(kStandardInputName) : options.input;
-  std::string openError;
-  if (page) {
-    inputName = page->address;
-    input = SearchInput::FromBytes(page->result.page);
-  } else if (options.input == "-" && &in == &std::cin) {
-    input = SearchInput::FromDescriptor(::dup(STDIN_FILENO));
-  } else if (options.input == "-") {
-    stdinSource.emplace(in);
-    input = SearchInput::FromSource(*stdinSource, 0);
-  } else {
-    CliInputOpen opened = OpenCliInput(options.input);
-    input = std::move(opened.input);
-    openError = std::move(opened.error);
-  }
   CliEvents events(err, options.progress);
-  if (!input.IsOpen()) {
-    events.Print(inputName + ": " + openError);
-    return kExitFailed;
-  }
-
   SearchOptions search;
   search.passes = Passes::For(options.kind);
   search.base = base;
@@ -99,17 +87,57 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   search.excludeOn = options.exclude;
   search.exclusion = options.excludeText;
   search.watchProgress = options.progress;
-  CSearchEngine engine(std::move(search), events);
+
+  // Every input is searched with the same options, each into a list of its own that joins the
+  // whole. One that fails is reported and the others still searched, so that one run names
+  // every bad input; but nothing is listed then, since part of a list would pass for all of it.
   LinkList list;
-  const SearchResult result = engine.Run(input, list);
-  if (result.status != SearchStatus::Done) {
-    events.Print(InputFailureMessage(inputName, result.status));
-    return kExitFailed;
+  bool failed = false;
+  auto searchOne = [&](SearchInput& input, const std::string& name) {
+    CSearchEngine engine(search, events);
+    LinkList found;
+    const SearchResult result = engine.Run(input, found);
+    if (result.status != SearchStatus::Done) {
+      events.Print(InputFailureMessage(name, result.status));
+      failed = true;
+      return;
+    }
+    engine.FinishProgress();
+    events.EndProgress();
+    list.Absorb(found);
+  };
+  if (page) {
+    SearchInput input = SearchInput::FromBytes(page->result.page);
+    searchOne(input, page->address);
   }
-  engine.FinishProgress();
-  events.EndProgress();
-  // The list as the window leaves it: the item that says nothing was found when the first
-  // text is empty. Standard output leaves it out; a file written with -o holds it.
+  for (const std::string& path : inputs) {
+    // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
+    std::optional<StreamByteSource> stdinSource;
+    SearchInput input;
+    std::string name = path;
+    if (path == "-") {
+      name = kStandardInputName;
+      if (&in == &std::cin) {
+        input = SearchInput::FromDescriptor(::dup(STDIN_FILENO));
+      } else {
+        stdinSource.emplace(in);
+        input = SearchInput::FromSource(*stdinSource, 0);
+      }
+    } else {
+      CliInputOpen opened = OpenCliInput(path);
+      if (!opened.input.IsOpen()) {
+        events.Print(path + ": " + opened.error);
+        failed = true;
+        continue;
+      }
+      input = std::move(opened.input);
+    }
+    searchOne(input, name);
+  }
+  if (failed) return kExitFailed;
+  // Joined in order, a link found in two inputs stands twice, side by side.
+  if (options.removeDuplicates && inputs.size() > 1) list.RemoveAdjacentDuplicates();
+
   const bool addedNoLinksItem = list.GetItemText(0).empty();
   if (addedNoLinksItem) list.InsertItem(kNoLinksItem);
 

@@ -5,7 +5,7 @@ namespace linkrake {
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [--progress]\n"
-    "                    FILE | --url ADDRESS\n";
+    "                    [FILE...] | --url ADDRESS\n";
 
 const char kCliVersion[] =
     "linkrake-cli " LINKRAKE_VERSION "\n"
@@ -15,8 +15,9 @@ const char kCliVersion[] =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const char kCliHelp[] =
-    "\nLists the links in FILE (- reads standard input), or in the page at ADDRESS, one a line,\n"
-    "sorted.\n"
+    "\nLists the links in the FILEs (- or no FILE reads standard input), or in the page at\n"
+    "ADDRESS, one a line, sorted; several FILEs make one list. An input that cannot be read is\n"
+    "reported, the others are still searched, and nothing is listed (exit status 1).\n"
     "  --kind KIND         which links: all (default), ahref (<a href=\"...\">), http, ftp\n"
     "  --keep-duplicates   keep links that occur more than once\n"
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
@@ -54,14 +55,11 @@ std::optional<SaveFormat> ParseFormat(const std::string& text) {
 
 CliParse ParseCliOptions(const std::vector<std::string>& args) {
   CliOptions options;
-  bool haveInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (haveInput) return {std::nullopt, "only one FILE can be searched"};
-      options.input = arg;
-      haveInput = true;
+      options.inputs.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -128,8 +126,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
     if (!ok) return {std::nullopt, arg + " takes no value"};
   }
   if (options.help || options.version) return {options, {}};
-  if (options.url && haveInput) return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
-  if (!options.url && !haveInput) return {std::nullopt, "no FILE given"};
+  if (options.url && !options.inputs.empty()) {
+    return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
+  }
   return {options, {}};
 }
 

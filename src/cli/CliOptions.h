@@ -22,7 +22,9 @@ struct CliOptions {
   bool progress = false;
   bool help = false;
   bool version = false;
-  std::string input;  // a path, or "-" for standard input; empty with --url
+  // Paths, "-" for standard input; none with --url, and none when standard input is to be
+  // read because no FILE was named.
+  std::vector<std::string> inputs;
 };
 
 struct CliParse {

@@ -98,8 +98,10 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
        "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
       {{dir.Path().string()}, 1, "linkrake-cli: " + dir.Path().string() + ": Is a directory\n",
        false},
-      {{}, 2, "linkrake-cli: no FILE given\n", true},
-      {{page, empty}, 2, "linkrake-cli: only one FILE can be searched\n", true},
+      {{}, 0, "", false},  // no FILE: standard input, here not a terminal
+      {{page, empty}, 0, "", false},
+      {{page, dir.File("missing.html"), empty}, 1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
       {{"--kind", "links", page}, 2, "linkrake-cli: --kind takes all, ahref, http or ftp\n", true},
       {{"--format", "pdf", page}, 2, "linkrake-cli: --format takes text, html or getright\n", true},
       {{"--shout", page}, 2, "linkrake-cli: unknown option --shout\n", true},

@@ -1,5 +1,6 @@
 // The built program itself, run as a child process with real files for its three streams.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,7 +36,8 @@ struct ProgramRun {
 // outTarget, when given, takes standard output in place of a file read back afterwards.
 std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::string>& args,
                                      const std::string& input, bool asNobody = false,
-                                     rlim_t memoryLimit = 0, const std::string& outTarget = {}) {
+                                     rlim_t memoryLimit = 0, const std::string& outTarget = {},
+                                     bool terminalInput = false) {
   const std::string in = dir.Write("stdin", input);
   const std::string out = outTarget.empty() ? dir.File("stdout") : outTarget;
   const std::string err = dir.File("stderr");
@@ -52,6 +54,13 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (inFd < 0 || outFd < 0 || errFd < 0) ::_exit(120);
     ::dup2(inFd, 0);
+    if (terminalInput) {
+      const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+      if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) ::_exit(124);
+      const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+      if (terminal < 0) ::_exit(124);
+      ::dup2(terminal, 0);
+    }
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     const gid_t nobody = 65534;
@@ -76,6 +85,7 @@ TEST(CliProgram, RunsAsACommand) {
   TempDir dir;
   const std::string page =
       dir.Write("page.html", "<a href=\"a.html\">a</a>\r\nhttp://b/ http://b/\r\n");
+  const std::string other = dir.Write("other.txt", "http://b/ http://a/ http://c/\n");
   const std::string secret = dir.Write("secret.html", "http://secret/\n");
   ::chmod(secret.c_str(), 0);
   ::chmod(dir.Path().c_str(), 0755);
@@ -88,6 +98,7 @@ TEST(CliProgram, RunsAsACommand) {
     std::string err;
     bool asNobody = false;       // run as an ordinary user, whom permission bits bind
     std::string outTarget = {};  // what standard output goes to, when not a file
+    bool terminalInput = false;  // standard input a terminal
   } cases[] = {
       {"a file", {page}, "", 0, "http://b/\nhttp://www.morvane.example/a.html\n", ""},
       {"standard input", {"--kind", "http", "-"}, "x http://c/\n", 0, "http://c/\n", ""},
@@ -103,12 +114,23 @@ TEST(CliProgram, RunsAsACommand) {
        "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
       {"a list to a full disk", {page}, "", 1, "",
        "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
-      {"no file", {}, "", 2, "", "linkrake-cli: no FILE given\n"},
+      {"no file: standard input", {"--kind", "http"}, "x http://c/\n", 0, "http://c/\n", ""},
+      {"no file and a terminal on standard input", {}, "", 2, "",
+       "linkrake-cli: no FILE given, and standard input is a terminal\nusage: ", false, {}, true},
+      {"several files in one list", {"--kind", "http", page, "-", other}, "http://c/ http://d/\n",
+       0, "http://a/\nhttp://b/\nhttp://c/\nhttp://d/\n", ""},
+      {"several files, duplicates kept", {"--kind", "http", "--keep-duplicates", page, other}, "",
+       0, "http://a/\nhttp://b/\nhttp://b/\nhttp://b/\nhttp://c/\n", ""},
+      {"a missing file among others: each reported, nothing listed",
+       {page, dir.File("missing"), other, dir.Path().string()}, "", 1, "",
+       "linkrake-cli: " + dir.File("missing") + ": No such file or directory\nlinkrake-cli: " +
+           dir.Path().string() + ": Is a directory\n"},
       {"--version", {"--version"}, "", 0, kCliVersion, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto run = RunProgram(dir, c.args, c.input, c.asNobody, 0, c.outTarget);
+    const auto run = RunProgram(dir, c.args, c.input, c.asNobody, 0, c.outTarget,
+                                c.terminalInput);
     if (!run && c.asNobody) continue;  // cannot run as another user here
     ASSERT_TRUE(run);
     EXPECT_EQ(run->status, c.status);
