@@ -79,14 +79,17 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   std::string base = options.base ? *options.base : page ? page->address : kMakerSite;
   ApplyBaseRule(base);
 
-  CliEvents events(err, options.progress);
+  const bool errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
+  const bool drawProgress = options.progress == ProgressMode::Always ||
+                            (options.progress == ProgressMode::Auto && errTerminal);
+  CliEvents events(err, drawProgress, options.progress == ProgressMode::Auto);
   SearchOptions search;
   search.passes = Passes::For(options.kind);
   search.base = base;
   search.removeDuplicates = options.removeDuplicates;
   search.excludeOn = options.exclude;
   search.exclusion = options.excludeText;
-  search.watchProgress = options.progress;
+  search.watchProgress = drawProgress;
 
   // Every input is searched with the same options, each into a list of its own that joins the
   // whole. One that fails is reported and the others still searched, so that one run names
@@ -138,14 +141,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // Joined in order, a link found in two inputs stands twice, side by side.
   if (options.removeDuplicates && inputs.size() > 1) list.RemoveAdjacentDuplicates();
 
-  const bool addedNoLinksItem = list.GetItemText(0).empty();
-  if (addedNoLinksItem) list.InsertItem(kNoLinksItem);
-
-  if (options.outputPath) {
-    // The file holds what Save as would write from the window's list, the item that says
-    // nothing was found included.
-    const std::string failure =
-        SaveResultsFile(list, options.format, base, *options.outputPath);
+  // Standard output and -o carry the same list: the window's item that says nothing was
+  // found belongs to the window and is never written here.
+  if (options.outputPath && *options.outputPath != "-") {
+    const std::string failure = SaveResultsFile(list, options.format, base, options.nullEnds,
+                                                *options.outputPath);
     if (!failure.empty()) {
       PrintCliMessage(err, failure);
       return kExitFailed;
@@ -153,8 +153,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     return kExitDone;
   }
   errno = 0;
-  if (!PrintResults(list, NoLinksItemIndex(list, addedNoLinksItem), options.format,
-                    base, out)) {
+  if (!PrintResults(list, options.format, base, options.nullEnds, out)) {
     PrintCliMessage(err, "standard output: " + LastErrorReason());
     return kExitFailed;
   }

@@ -4,8 +4,8 @@ namespace linkrake {
 
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
-    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [--progress]\n"
-    "                    [FILE...] | --url ADDRESS\n";
+    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
+    "                    [--progress|--no-progress] [FILE...] | --url ADDRESS\n";
 
 const char kCliVersion[] =
     "linkrake-cli " LINKRAKE_VERSION "\n"
@@ -27,8 +27,12 @@ const char kCliHelp[] =
     "                      name gets http://) and search it\n"
     "  --format FORMAT     text (default), html (a page of links) or getright (a download list)\n"
     "  -o, --output FILE   write the results to FILE, as the window's Save as does: CR LF line\n"
-    "                      ends, no extension added; FILE is replaced only once it is complete\n"
-    "  --progress          draw a progress bar on standard error\n"
+    "                      ends, no extension added; FILE is replaced only once it is complete;\n"
+    "                      - is standard output\n"
+    "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
+    "                      --format text only\n"
+    "  --progress          draw a progress bar on standard error even when it is no terminal\n"
+    "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"
     "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
     "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
@@ -114,8 +118,12 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
       const auto address = value();
       if (!address) return {std::nullopt, "--url needs an ADDRESS"};
       options.url = *address;
-    } else if (arg == "--progress") {
-      ok = flag(options.progress);
+    } else if (arg == "--progress" || arg == "--no-progress") {
+      bool given = false;
+      ok = flag(given);
+      options.progress = arg == "--progress" ? ProgressMode::Always : ProgressMode::Never;
+    } else if (arg == "-0" || arg == "--null") {
+      ok = flag(options.nullEnds);
     } else if (arg == "--help" || arg == "-h") {
       ok = flag(options.help);
     } else if (arg == "--version") {
@@ -126,6 +134,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
     if (!ok) return {std::nullopt, arg + " takes no value"};
   }
   if (options.help || options.version) return {options, {}};
+  if (options.nullEnds && options.format != SaveFormat::PlainText) {
+    return {std::nullopt, "--null works with --format text only"};
+  }
   if (options.url && !options.inputs.empty()) {
     return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
   }

@@ -8,6 +8,9 @@
 
 namespace linkrake {
 
+// Whether the bar is drawn: by default only for somebody watching standard error on a terminal.
+enum class ProgressMode { Auto, Always, Never };
+
 struct CliOptions {
   PassChoice kind = PassChoice::All;
   bool removeDuplicates = true;
@@ -17,9 +20,11 @@ struct CliOptions {
   // the completed address for a download.
   std::optional<std::string> base;
   SaveFormat format = SaveFormat::PlainText;
-  std::optional<std::string> outputPath;  // -o: the file the results go to, as given
+  std::optional<std::string> outputPath;  // -o: the file the results go to, as given; - is
+                                          // standard output
+  bool nullEnds = false;                  // -0: each link ends with a NUL, not a line feed
   std::optional<std::string> url;         // --url: the page to download in place of a file
-  bool progress = false;
+  ProgressMode progress = ProgressMode::Auto;
   bool help = false;
   bool version = false;
   // Paths, "-" for standard input; none with --url, and none when standard input is to be

@@ -161,7 +161,7 @@ TEST(CliExitStatus, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
   for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
-                             "--format", "-o", "--progress", "--version"}) {
+                             "--format", "-o", "--progress", "--no-progress", "--null", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -85,6 +85,7 @@ TEST(CliProgram, RunsAsACommand) {
   TempDir dir;
   const std::string page =
       dir.Write("page.html", "<a href=\"a.html\">a</a>\r\nhttp://b/ http://b/\r\n");
+  const std::string odd = dir.Write("odd.html", "<a href=\"it's here.html\">x</a>\nhttp://n/\n");
   const std::string other = dir.Write("other.txt", "http://b/ http://a/ http://c/\n");
   const std::string secret = dir.Write("secret.html", "http://secret/\n");
   ::chmod(secret.c_str(), 0);
@@ -126,6 +127,15 @@ TEST(CliProgram, RunsAsACommand) {
        "linkrake-cli: " + dir.File("missing") + ": No such file or directory\nlinkrake-cli: " +
            dir.Path().string() + ": Is a directory\n"},
       {"--version", {"--version"}, "", 0, kCliVersion, ""},
+      {"-o - is standard output", {"--kind", "http", "-o", "-", page}, "", 0, "http://b/\n", ""},
+      {"-0 ends links with NUL, blanks and quotes kept whole", {"-0", odd}, "", 0,
+       std::string("http://n/\0http://www.morvane.example/it's here.html\0", 52), ""},
+      {"--null is for text only", {"--null", "--format", "html", odd}, "", 2, "",
+       "linkrake-cli: --null works with --format text only\n"},
+      {"no bar when standard error is no terminal", {page}, "", 0,
+       "http://b/\nhttp://www.morvane.example/a.html\n", ""},
+      {"--progress forces the bar", {"--progress", "--kind", "http", page}, "", 0, "http://b/\n",
+       "\r["},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -52,12 +52,11 @@ TEST(CliSave, WritesTheBytesOfSaveAsAndPrintsThemWithLf) {
        kHtmlHeader + "<a href=\"http://site&amp;co/rel.html\">http://site&amp;co/rel.html</a><br>\r\n" +
            "<a href=\"" + escaped + "\">" + escaped + "</a><br>\r\n",
        {}},
-      // Nothing found: the window's list holds its one item, and Save as writes the list.
-      {"text", "", "No http:// addresses found.\r\n", ""},
-      {"getright", "", "URL: No http:// addresses found.\r\n", ""},
-      {"html", "",
-       kHtmlHeader + "<a href=\"No http:// addresses found.\">No http:// addresses found.</a><br>\r\n",
-       WithLf(kHtmlHeader)},
+      // Nothing found: the file, like standard output, holds no link (the window's item that
+      // says so is the window's).
+      {"text", "", "", ""},
+      {"getright", "", "", ""},
+      {"html", "", kHtmlHeader, WithLf(kHtmlHeader)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + (c.page.empty() ? ", nothing found" : ""));
