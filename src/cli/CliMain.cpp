@@ -59,9 +59,20 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // would write to its temporary file, and the reading rules treat them alike.
   std::optional<CliPage> page;
   if (options.url) {
-    page = DownloadPage(*options.url);
+    UrlReaderLimits limits;
+    if (options.maxTime) limits.maxTime = *options.maxTime;
+    page = DownloadPage(*options.url, limits);
     if (!page->result.ok) {
       PrintCliMessage(err, DownloadFailureMessage(page->result));
+      return kExitDownloadFailed;
+    }
+    // After redirects the page came from its final address: that is what it is, and what
+    // its relative links are relative to.
+    if (!page->result.finalUrl.empty()) page->address = page->result.finalUrl;
+    // A missing page's links are an error page's: a script must be able to tell it from a
+    // page without links.
+    if (IsHttpErrorPage(page->result) && !options.keepErrorPages) {
+      PrintCliMessage(err, page->address + ": " + HttpStatusText(page->result));
       return kExitDownloadFailed;
     }
   }

@@ -1,11 +1,16 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace linkrake {
 
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress] [FILE...] | --url ADDRESS\n";
+    "                    [--progress|--no-progress]\n"
+    "                    [FILE...] | --url ADDRESS [--keep-error-pages] [--max-time SECONDS]\n";
 
 const char kCliVersion[] =
     "linkrake-cli " LINKRAKE_VERSION "\n"
@@ -25,6 +30,10 @@ const char kCliHelp[] =
     "                      the address given with --url)\n"
     "  --url ADDRESS       download the page at ADDRESS (http://, https:// or ftp://; a bare\n"
     "                      name gets http://) and search it\n"
+    "  --keep-error-pages  search a page that came with an HTTP status of 400 or more; without\n"
+    "                      it such a page is a failed download\n"
+    "  --max-time SECONDS  the longest the download may take (default 300); one slower than\n"
+    "                      1 KB/s over 30 seconds fails too\n"
     "  --format FORMAT     text (default), html (a page of links) or getright (a download list)\n"
     "  -o, --output FILE   write the results to FILE, as the window's Save as does: CR LF line\n"
     "                      ends, no extension added; FILE is replaced only once it is complete;\n"
@@ -36,7 +45,7 @@ const char kCliHelp[] =
     "  --help, --version\n"
     "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
     "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
-    "3 the download failed.\n";
+    "3 the download failed (also an HTTP status of 400 or more, unless --keep-error-pages).\n";
 
 namespace {
 
@@ -53,6 +62,17 @@ std::optional<SaveFormat> ParseFormat(const std::string& text) {
   if (text == "html") return SaveFormat::Html;
   if (text == "getright") return SaveFormat::DownloadList;
   return std::nullopt;
+}
+
+// A positive number of seconds, fractions allowed, up to a day.
+std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
 }  // namespace
@@ -118,6 +138,13 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
       const auto address = value();
       if (!address) return {std::nullopt, "--url needs an ADDRESS"};
       options.url = *address;
+    } else if (arg == "--keep-error-pages") {
+      ok = flag(options.keepErrorPages);
+    } else if (arg == "--max-time") {
+      const auto text = value();
+      const auto bound = text ? ParseSeconds(*text) : std::nullopt;
+      if (!bound) return {std::nullopt, "--max-time takes a number of SECONDS above 0"};
+      options.maxTime = *bound;
     } else if (arg == "--progress" || arg == "--no-progress") {
       bool given = false;
       ok = flag(given);

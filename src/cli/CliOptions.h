@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct CliOptions {
                                           // standard output
   bool nullEnds = false;                  // -0: each link ends with a NUL, not a line feed
   std::optional<std::string> url;         // --url: the page to download in place of a file
+  bool keepErrorPages = false;            // search a page that came with an HTTP error status
+  std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take
   ProgressMode progress = ProgressMode::Auto;
   bool help = false;
   bool version = false;

@@ -108,6 +108,10 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
       {{"--keep-duplicates=yes", page}, 2, "linkrake-cli: --keep-duplicates takes no value\n", true},
       {{page, "--base"}, 2, "linkrake-cli: --base needs a TEXT\n", true},
       {{page, "-o"}, 2, "linkrake-cli: -o needs a FILE\n", true},
+      {{"--max-time", "0", "--url", "x"}, 2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
+      {{"--max-time", "2s", "--url", "x"}, 2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
       {{"--url", "http://127.0.0.1:1/", page}, 2,
        "linkrake-cli: give either FILE or --url ADDRESS, not both\n", true},
   };
