@@ -8,6 +8,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/CliDownload.h"
@@ -107,6 +109,22 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // every bad input; but nothing is listed then, since part of a list would pass for all of it.
   LinkList list;
   bool failed = false;
+  // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
+  // apart within one input; across several inputs the set here does.
+  const std::size_t inputCount = inputs.size() + (page ? 1 : 0);
+  std::unordered_set<std::string> seen;
+  const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && inputCount > 1;
+  const char linkEnd = options.nullEnds ? '\0' : '\n';
+  int writeError = 0;  // errno of the first failed write to standard output
+  if (options.unsorted) {
+    search.removeDuplicates = options.removeDuplicates && !seenAcrossInputs;
+    search.onLink = [&](std::string_view link) {
+      if (seenAcrossInputs && !seen.emplace(link).second) return;
+      out.write(link.data(), static_cast<std::streamsize>(link.size()));
+      out.put(linkEnd);
+      if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
+    };
+  }
   auto searchOne = [&](SearchInput& input, const std::string& name) {
     CSearchEngine engine(search, events);
     LinkList found;
@@ -147,6 +165,15 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
       input = std::move(opened.input);
     }
     searchOne(input, name);
+  }
+  if (options.unsorted) {
+    errno = writeError;
+    out.flush();
+    if (!out) {
+      PrintCliMessage(err, "standard output: " + LastErrorReason());
+      return kExitFailed;
+    }
+    return failed ? kExitFailed : kExitDone;
   }
   if (failed) return kExitFailed;
   // Joined in order, a link found in two inputs stands twice, side by side.

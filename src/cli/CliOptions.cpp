@@ -9,7 +9,7 @@ namespace linkrake {
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress]\n"
+    "                    [--progress|--no-progress] [--unsorted]\n"
     "                    [FILE...] | --url ADDRESS [--keep-error-pages] [--max-time SECONDS]\n";
 
 const char kCliVersion[] =
@@ -38,6 +38,10 @@ const char kCliHelp[] =
     "  -o, --output FILE   write the results to FILE, as the window's Save as does: CR LF line\n"
     "                      ends, no extension added; FILE is replaced only once it is complete;\n"
     "                      - is standard output\n"
+    "  --unsorted          write each link at once as it is found, in the order of the input,\n"
+    "                      not sorted; memory grows with the distinct links only, and not at\n"
+    "                      all with --keep-duplicates. Standard output, --format text only;\n"
+    "                      a failed input leaves what was written before it (exit status 1)\n"
     "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
     "                      --format text only\n"
     "  --progress          draw a progress bar on standard error even when it is no terminal\n"
@@ -149,6 +153,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
       bool given = false;
       ok = flag(given);
       options.progress = arg == "--progress" ? ProgressMode::Always : ProgressMode::Never;
+    } else if (arg == "--unsorted") {
+      ok = flag(options.unsorted);
     } else if (arg == "-0" || arg == "--null") {
       ok = flag(options.nullEnds);
     } else if (arg == "--help" || arg == "-h") {
@@ -163,6 +169,14 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
   if (options.help || options.version) return {options, {}};
   if (options.nullEnds && options.format != SaveFormat::PlainText) {
     return {std::nullopt, "--null works with --format text only"};
+  }
+  // Streamed links go straight out: a file replaced only once complete would have to hold them
+  // all, and a page or download list needs them all first.
+  if (options.unsorted && options.format != SaveFormat::PlainText) {
+    return {std::nullopt, "--unsorted works with --format text only"};
+  }
+  if (options.unsorted && options.outputPath && *options.outputPath != "-") {
+    return {std::nullopt, "--unsorted writes to standard output only"};
   }
   if (options.url && !options.inputs.empty()) {
     return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
