@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliOptions.h"
@@ -208,6 +209,58 @@ TEST(CliProgram, RunningOutOfMemoryIsAMessageNotACrash) {
   EXPECT_EQ(run->out, "");
   EXPECT_NE(run->err.find(path + ": Not enough memory to finish the search."), std::string::npos)
       << run->err.substr(run->err.size() > 300 ? run->err.size() - 300 : 0);
+}
+
+// Streaming with duplicates kept holds nothing: more links than the memory limit could hold
+// pass through a named pipe (which cannot be mapped) and all come out.
+TEST(CliProgram, StreamingKeepsMemoryConstant) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  const std::string fifo = dir.File("links.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  constexpr int kBlocks = 384;  // of 1 MiB each: more than the 256 MiB the program may use
+  std::size_t links = 0;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string block;
+    for (int b = 0; b < kBlocks; ++b) {
+      block.clear();
+      while (block.size() < (std::size_t{1} << 20)) {
+        block += "http://h/" + std::to_string(links++) + "\n";
+      }
+      for (std::size_t done = 0; done < block.size();) {
+        const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+        if (n <= 0) {
+          ::close(fd);
+          return;
+        }
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    ::close(fd);
+  });
+  // The links come back through a pipe too, counted as they come.
+  const std::string out = dir.File("links.out");
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  std::size_t written = 0;
+  std::thread reader([&] {
+    const int fd = ::open(out.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t i = 0; i < n; ++i) written += buffer[i] == '\0';
+    }
+    ::close(fd);
+  });
+  const auto run = RunProgram(dir, {"--unsorted", "--keep-duplicates", "-0", fifo}, "", false,
+                              rlim_t{256} << 20, out);
+  writer.join();
+  reader.join();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 0) << run->err;
+  EXPECT_EQ(run->err, "");
+  EXPECT_EQ(written, links);
 }
 
 TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
