@@ -16,4 +16,17 @@ CliPage DownloadPage(std::string address, const UrlReaderLimits& limits) {
   return {std::move(address), std::move(result)};
 }
 
+bool IsHttpErrorPage(const DownloadResult& result) {
+  // An FTP server's reply codes mean other things; its failures end the download anyway.
+  const bool http = result.finalUrl.starts_with("http://") ||
+                    result.finalUrl.starts_with("https://");
+  return http && result.status >= 400;
+}
+
+std::string HttpStatusText(const DownloadResult& result) {
+  std::string text = "HTTP " + std::to_string(result.status);
+  if (!result.statusText.empty()) text += " " + result.statusText;
+  return text;
+}
+
 }  // namespace linkrake

@@ -13,4 +13,9 @@ struct CliPage {
 // Completes the address by the base rule and downloads the page with the URL reader.
 CliPage DownloadPage(std::string address, const UrlReaderLimits& limits = {});
 
+// Whether an HTTP or HTTPS download ended with a status of 400 or more.
+bool IsHttpErrorPage(const DownloadResult& result);
+// "HTTP 404 Not Found": the status and its reason.
+std::string HttpStatusText(const DownloadResult& result);
+
 }  // namespace linkrake

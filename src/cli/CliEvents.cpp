@@ -6,6 +6,11 @@
 #include "extract/Messages.h"
 
 namespace linkrake {
+namespace {
+
+constexpr int kBarWidth = 40;
+
+}  // namespace
 
 void PrintCliMessage(std::ostream& err, std::string_view text) {
   std::string line = "linkrake-cli: ";
@@ -32,11 +37,10 @@ void CliEvents::SetPos(int pos) {
   const int percent = static_cast<int>(100LL * (clamped - low_) / (high_ - low_));
   if (percent == drawnPercent_) return;
   drawnPercent_ = percent;
-  constexpr int kWidth = 40;
-  const int filled = percent * kWidth / 100;
+  const int filled = percent * kBarWidth / 100;
   std::string bar = "\r[";
   bar.append(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kWidth - filled), ' ');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), ' ');
   bar += "] ";
   const std::string number = std::to_string(percent);
   bar.append(3 - number.size(), ' ');
@@ -46,7 +50,11 @@ void CliEvents::SetPos(int pos) {
 
 void CliEvents::EndProgress() {
   if (drawnPercent_ < 0) return;
-  err_ << '\n' << std::flush;
+  if (wipeProgress_) {
+    err_ << '\r' << std::string(kBarWidth + 7, ' ') << '\r' << std::flush;
+  } else {
+    err_ << '\n' << std::flush;
+  }
   drawnPercent_ = -1;
 }
 

@@ -11,7 +11,10 @@ namespace linkrake {
 // the progress bar, when asked for, is drawn there too.
 class CliEvents : public ISearchEvents {
  public:
-  CliEvents(std::ostream& err, bool drawProgress) : err_(err), drawProgress_(drawProgress) {}
+  // A bar drawn only because a terminal shows it is wiped at its end, leaving the terminal as
+  // it was; a bar asked for stays, as a record in a log.
+  CliEvents(std::ostream& err, bool drawProgress, bool wipeProgress = false)
+      : err_(err), drawProgress_(drawProgress), wipeProgress_(wipeProgress) {}
 
   void OnLineCapped() override;
   void SetRange(int low, int high) override;
@@ -25,6 +28,7 @@ class CliEvents : public ISearchEvents {
  private:
   std::ostream& err_;
   bool drawProgress_;
+  bool wipeProgress_;
   int low_ = 0;
   int high_ = 1;
   int drawnPercent_ = -1;

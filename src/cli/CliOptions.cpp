@@ -1,11 +1,16 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace linkrake {
 
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
-    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [--progress]\n"
-    "                    FILE | --url ADDRESS\n";
+    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
+    "                    [--progress|--no-progress] [--unsorted]\n"
+    "                    [FILE...] | --url ADDRESS [--keep-error-pages] [--max-time SECONDS]\n";
 
 const char kCliVersion[] =
     "linkrake-cli " LINKRAKE_VERSION "\n"
@@ -15,8 +20,9 @@ const char kCliVersion[] =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const char kCliHelp[] =
-    "\nLists the links in FILE (- reads standard input), or in the page at ADDRESS, one a line,\n"
-    "sorted.\n"
+    "\nLists the links in the FILEs (- or no FILE reads standard input), or in the page at\n"
+    "ADDRESS, one a line, sorted; several FILEs make one list. An input that cannot be read is\n"
+    "reported, the others are still searched, and nothing is listed (exit status 1).\n"
     "  --kind KIND         which links: all (default), ahref (<a href=\"...\">), http, ftp\n"
     "  --keep-duplicates   keep links that occur more than once\n"
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
@@ -24,14 +30,26 @@ const char kCliHelp[] =
     "                      the address given with --url)\n"
     "  --url ADDRESS       download the page at ADDRESS (http://, https:// or ftp://; a bare\n"
     "                      name gets http://) and search it\n"
+    "  --keep-error-pages  search a page that came with an HTTP status of 400 or more; without\n"
+    "                      it such a page is a failed download\n"
+    "  --max-time SECONDS  the longest the download may take (default 300); one slower than\n"
+    "                      1 KB/s over 30 seconds fails too\n"
     "  --format FORMAT     text (default), html (a page of links) or getright (a download list)\n"
     "  -o, --output FILE   write the results to FILE, as the window's Save as does: CR LF line\n"
-    "                      ends, no extension added; FILE is replaced only once it is complete\n"
-    "  --progress          draw a progress bar on standard error\n"
+    "                      ends, no extension added; FILE is replaced only once it is complete;\n"
+    "                      - is standard output\n"
+    "  --unsorted          write each link at once as it is found, in the order of the input,\n"
+    "                      not sorted; memory grows with the distinct links only, and not at\n"
+    "                      all with --keep-duplicates. Standard output, --format text only;\n"
+    "                      a failed input leaves what was written before it (exit status 1)\n"
+    "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
+    "                      --format text only\n"
+    "  --progress          draw a progress bar on standard error even when it is no terminal\n"
+    "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"
     "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
     "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
-    "3 the download failed.\n";
+    "3 the download failed (also an HTTP status of 400 or more, unless --keep-error-pages).\n";
 
 namespace {
 
@@ -50,18 +68,26 @@ std::optional<SaveFormat> ParseFormat(const std::string& text) {
   return std::nullopt;
 }
 
+// A positive number of seconds, fractions allowed, up to a day.
+std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 86400) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
 }  // namespace
 
 CliParse ParseCliOptions(const std::vector<std::string>& args) {
   CliOptions options;
-  bool haveInput = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (haveInput) return {std::nullopt, "only one FILE can be searched"};
-      options.input = arg;
-      haveInput = true;
+      options.inputs.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -116,8 +142,21 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
       const auto address = value();
       if (!address) return {std::nullopt, "--url needs an ADDRESS"};
       options.url = *address;
-    } else if (arg == "--progress") {
-      ok = flag(options.progress);
+    } else if (arg == "--keep-error-pages") {
+      ok = flag(options.keepErrorPages);
+    } else if (arg == "--max-time") {
+      const auto text = value();
+      const auto bound = text ? ParseSeconds(*text) : std::nullopt;
+      if (!bound) return {std::nullopt, "--max-time takes a number of SECONDS above 0"};
+      options.maxTime = *bound;
+    } else if (arg == "--progress" || arg == "--no-progress") {
+      bool given = false;
+      ok = flag(given);
+      options.progress = arg == "--progress" ? ProgressMode::Always : ProgressMode::Never;
+    } else if (arg == "--unsorted") {
+      ok = flag(options.unsorted);
+    } else if (arg == "-0" || arg == "--null") {
+      ok = flag(options.nullEnds);
     } else if (arg == "--help" || arg == "-h") {
       ok = flag(options.help);
     } else if (arg == "--version") {
@@ -128,8 +167,20 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
     if (!ok) return {std::nullopt, arg + " takes no value"};
   }
   if (options.help || options.version) return {options, {}};
-  if (options.url && haveInput) return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
-  if (!options.url && !haveInput) return {std::nullopt, "no FILE given"};
+  if (options.nullEnds && options.format != SaveFormat::PlainText) {
+    return {std::nullopt, "--null works with --format text only"};
+  }
+  // Streamed links go straight out: a file replaced only once complete would have to hold them
+  // all, and a page or download list needs them all first.
+  if (options.unsorted && options.format != SaveFormat::PlainText) {
+    return {std::nullopt, "--unsorted works with --format text only"};
+  }
+  if (options.unsorted && options.outputPath && *options.outputPath != "-") {
+    return {std::nullopt, "--unsorted writes to standard output only"};
+  }
+  if (options.url && !options.inputs.empty()) {
+    return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
+  }
   return {options, {}};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "output/SaveFormat.h"
 
 namespace linkrake {
+
+// Whether the bar is drawn: by default only for somebody watching standard error on a terminal.
+enum class ProgressMode { Auto, Always, Never };
 
 struct CliOptions {
   PassChoice kind = PassChoice::All;
@@ -17,12 +21,19 @@ struct CliOptions {
   // the completed address for a download.
   std::optional<std::string> base;
   SaveFormat format = SaveFormat::PlainText;
-  std::optional<std::string> outputPath;  // -o: the file the results go to, as given
+  std::optional<std::string> outputPath;  // -o: the file the results go to, as given; - is
+                                          // standard output
+  bool unsorted = false;  // --unsorted: each link written as it is found, in input order
+  bool nullEnds = false;                  // -0: each link ends with a NUL, not a line feed
   std::optional<std::string> url;         // --url: the page to download in place of a file
-  bool progress = false;
+  bool keepErrorPages = false;            // search a page that came with an HTTP error status
+  std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take
+  ProgressMode progress = ProgressMode::Auto;
   bool help = false;
   bool version = false;
-  std::string input;  // a path, or "-" for standard input; empty with --url
+  // Paths, "-" for standard input; none with --url, and none when standard input is to be
+  // read because no FILE was named.
+  std::vector<std::string> inputs;
 };
 
 struct CliParse {

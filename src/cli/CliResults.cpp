@@ -6,24 +6,21 @@
 
 namespace linkrake {
 
-std::size_t NoLinksItemIndex(const LinkList& list, bool searchAddedIt) {
-  if (!searchAddedIt) return kNoItem;
-  // The list is sorted: the first item not below the text is one of its copies.
-  std::size_t low = 0;
-  std::size_t high = list.GetItemCount();
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (list.GetItemText(middle) < kNoLinksItem) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
+namespace {
+
+std::string NullEndedList(const LinkList& list) {
+  std::string content;
+  for (std::size_t i = 0, count = list.GetItemCount(); i < count; ++i) {
+    content.append(list.GetItemText(i));
+    content += '\0';
   }
-  return list.GetItemText(low) == kNoLinksItem ? low : kNoItem;
+  return content;
 }
 
-bool PrintResults(const LinkList& list, std::size_t skip, SaveFormat format,
-                  std::string_view base, std::ostream& out) {
+}  // namespace
+
+bool PrintResults(const LinkList& list, SaveFormat format, std::string_view base, bool nullEnds,
+                  std::ostream& out) {
   constexpr std::size_t kChunk = std::size_t{1} << 16;
   const SaveContentLayout layout(format, base, LineEnd::Lf);
   std::string chunk;
@@ -33,9 +30,12 @@ bool PrintResults(const LinkList& list, std::size_t skip, SaveFormat format,
   // appended directly, a long list goes out several times faster.
   const bool plain = format == SaveFormat::PlainText;
   for (std::size_t i = 0, count = list.GetItemCount(); i < count; ++i) {
-    if (i == skip) continue;
     const std::string_view text = list.GetItemText(i);
-    if (plain && text.find('\n') == std::string_view::npos) {
+    if (nullEnds) {
+      // A NUL is the one byte no link holds: every link stays whole, line feeds and all.
+      chunk.append(text);
+      chunk += '\0';
+    } else if (plain && text.find('\n') == std::string_view::npos) {
       chunk.append(text);
       chunk += '\n';
     } else {
@@ -52,9 +52,12 @@ bool PrintResults(const LinkList& list, std::size_t skip, SaveFormat format,
 }
 
 std::string SaveResultsFile(const LinkList& list, SaveFormat format, std::string_view base,
-                            const std::string& path) {
-  const std::string content = BuildSaveContent(list, format, base);
-  return SaveContentTo(SaveTarget{path, format}, content).message;
+                            bool nullEnds, const std::string& path) {
+  const std::string content =
+      nullEnds ? NullEndedList(list) : BuildSaveContent(list, format, base);
+  const SaveOutcome outcome = SaveContentTo(SaveTarget{path, format}, content);
+  if (outcome.Saved()) return {};
+  return path + ": " + outcome.error.message();
 }
 
 }  // namespace linkrake

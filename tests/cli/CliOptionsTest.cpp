@@ -94,16 +94,24 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
     bool usageShown;
   } cases[] = {
       {{empty}, 0, "", false},
-      {{dir.File("missing.html")}, 1, "linkrake-cli: Unable to open selected file.\n", false},
-      {{dir.Path().string()}, 1, "linkrake-cli: Unable to open selected file.\n", false},
-      {{}, 2, "linkrake-cli: no FILE given\n", true},
-      {{page, empty}, 2, "linkrake-cli: only one FILE can be searched\n", true},
+      {{dir.File("missing.html")}, 1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
+      {{dir.Path().string()}, 1, "linkrake-cli: " + dir.Path().string() + ": Is a directory\n",
+       false},
+      {{}, 0, "", false},  // no FILE: standard input, here not a terminal
+      {{page, empty}, 0, "", false},
+      {{page, dir.File("missing.html"), empty}, 1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
       {{"--kind", "links", page}, 2, "linkrake-cli: --kind takes all, ahref, http or ftp\n", true},
       {{"--format", "pdf", page}, 2, "linkrake-cli: --format takes text, html or getright\n", true},
       {{"--shout", page}, 2, "linkrake-cli: unknown option --shout\n", true},
       {{"--keep-duplicates=yes", page}, 2, "linkrake-cli: --keep-duplicates takes no value\n", true},
       {{page, "--base"}, 2, "linkrake-cli: --base needs a TEXT\n", true},
       {{page, "-o"}, 2, "linkrake-cli: -o needs a FILE\n", true},
+      {{"--max-time", "0", "--url", "x"}, 2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
+      {{"--max-time", "2s", "--url", "x"}, 2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
       {{"--url", "http://127.0.0.1:1/", page}, 2,
        "linkrake-cli: give either FILE or --url ADDRESS, not both\n", true},
   };
@@ -148,7 +156,8 @@ TEST(CliExitStatus, AReadErrorOnStandardInputTakesTheFailureEnd) {
   char* argv[] = {name.data(), dash.data(), nullptr};
   EXPECT_EQ(RunCli(2, argv, in, out, err), 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "linkrake-cli: Unable to open selected file.\n");
+  EXPECT_EQ(err.str(),
+            "linkrake-cli: standard input: read error, the input could not be read to its end\n");
 }
 
 TEST(CliExitStatus, HelpAndVersion) {
@@ -156,7 +165,7 @@ TEST(CliExitStatus, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
   for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
-                             "--format", "-o", "--progress", "--version"}) {
+                             "--format", "-o", "--progress", "--no-progress", "--null", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

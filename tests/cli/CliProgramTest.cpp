@@ -1,5 +1,6 @@
 // The built program itself, run as a child process with real files for its three streams.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliOptions.h"
@@ -32,11 +34,13 @@ struct ProgramRun {
 // Runs the program with the arguments and standard input; as the user nobody when asked
 // (nothing when that is not possible).
 // memoryLimit, when given, bounds the program's address space.
+// outTarget, when given, takes standard output in place of a file read back afterwards.
 std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::string>& args,
                                      const std::string& input, bool asNobody = false,
-                                     rlim_t memoryLimit = 0) {
+                                     rlim_t memoryLimit = 0, const std::string& outTarget = {},
+                                     bool terminalInput = false) {
   const std::string in = dir.Write("stdin", input);
-  const std::string out = dir.File("stdout");
+  const std::string out = outTarget.empty() ? dir.File("stdout") : outTarget;
   const std::string err = dir.File("stderr");
   std::vector<std::string> words = {LINKRAKE_CLI_PATH};
   words.insert(words.end(), args.begin(), args.end());
@@ -51,6 +55,13 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (inFd < 0 || outFd < 0 || errFd < 0) ::_exit(120);
     ::dup2(inFd, 0);
+    if (terminalInput) {
+      const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+      if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) ::_exit(124);
+      const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+      if (terminal < 0) ::_exit(124);
+      ::dup2(terminal, 0);
+    }
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     const gid_t nobody = 65534;
@@ -67,13 +78,19 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status)) return ProgramRun{};
   if (asNobody && WEXITSTATUS(status) == 121) return std::nullopt;
-  return ProgramRun{WEXITSTATUS(status), ReadFileBytes(out), ReadFileBytes(err)};
+  return ProgramRun{WEXITSTATUS(status), outTarget.empty() ? ReadFileBytes(out) : "",
+                    ReadFileBytes(err)};
 }
 
 TEST(CliProgram, RunsAsACommand) {
   TempDir dir;
   const std::string page =
       dir.Write("page.html", "<a href=\"a.html\">a</a>\r\nhttp://b/ http://b/\r\n");
+  const std::string odd = dir.Write("odd.html", "<a href=\"it's here.html\">x</a>\nhttp://n/\n");
+  const std::string other = dir.Write("other.txt", "http://b/ http://a/ http://c/\n");
+  const std::string secret = dir.Write("secret.html", "http://secret/\n");
+  ::chmod(secret.c_str(), 0);
+  ::chmod(dir.Path().c_str(), 0755);
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -81,17 +98,64 @@ TEST(CliProgram, RunsAsACommand) {
     int status;
     std::string out;
     std::string err;
+    bool asNobody = false;       // run as an ordinary user, whom permission bits bind
+    std::string outTarget = {};  // what standard output goes to, when not a file
+    bool terminalInput = false;  // standard input a terminal
   } cases[] = {
       {"a file", {page}, "", 0, "http://b/\nhttp://www.morvane.example/a.html\n", ""},
       {"standard input", {"--kind", "http", "-"}, "x http://c/\n", 0, "http://c/\n", ""},
       {"a missing file", {dir.File("missing")}, "", 1, "",
-       "linkrake-cli: Unable to open selected file.\n"},
-      {"no file", {}, "", 2, "", "linkrake-cli: no FILE given\n"},
+       "linkrake-cli: " + dir.File("missing") + ": No such file or directory\n"},
+      {"a folder", {dir.Path().string()}, "", 1, "",
+       "linkrake-cli: " + dir.Path().string() + ": Is a directory\n"},
+      {"an unreadable file", {secret}, "", 1, "",
+       "linkrake-cli: " + secret + ": Permission denied\n", true},
+      {"--help to a full disk", {"--help"}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"--version to a full disk", {"--version"}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"a list to a full disk", {page}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"no file: standard input", {"--kind", "http"}, "x http://c/\n", 0, "http://c/\n", ""},
+      {"no file and a terminal on standard input", {}, "", 2, "",
+       "linkrake-cli: no FILE given, and standard input is a terminal\nusage: ", false, {}, true},
+      {"several files in one list", {"--kind", "http", page, "-", other}, "http://c/ http://d/\n",
+       0, "http://a/\nhttp://b/\nhttp://c/\nhttp://d/\n", ""},
+      {"several files, duplicates kept", {"--kind", "http", "--keep-duplicates", page, other}, "",
+       0, "http://a/\nhttp://b/\nhttp://b/\nhttp://b/\nhttp://c/\n", ""},
+      {"a missing file among others: each reported, nothing listed",
+       {page, dir.File("missing"), other, dir.Path().string()}, "", 1, "",
+       "linkrake-cli: " + dir.File("missing") + ": No such file or directory\nlinkrake-cli: " +
+           dir.Path().string() + ": Is a directory\n"},
       {"--version", {"--version"}, "", 0, kCliVersion, ""},
+      {"-o - is standard output", {"--kind", "http", "-o", "-", page}, "", 0, "http://b/\n", ""},
+      {"-0 ends links with NUL, blanks and quotes kept whole", {"-0", odd}, "", 0,
+       std::string("http://n/\0http://www.morvane.example/it's here.html\0", 52), ""},
+      {"--null is for text only", {"--null", "--format", "html", odd}, "", 2, "",
+       "linkrake-cli: --null works with --format text only\n"},
+      {"--unsorted: input order, duplicates removed across files",
+       {"--unsorted", "--kind", "http", page, other}, "", 0, "http://b/\nhttp://a/\nhttp://c/\n", ""},
+      {"--unsorted with duplicates and NUL ends",
+       {"--unsorted", "-0", "--keep-duplicates", "--kind", "http", page, other}, "", 0,
+       std::string("http://b/\0http://b/\0http://b/\0http://a/\0http://c/\0", 50), ""},
+      {"--unsorted and a missing file: what came before stays, exit 1",
+       {"--unsorted", "--kind", "http", page, dir.File("missing"), other}, "", 1,
+       "http://b/\nhttp://a/\nhttp://c/\n",
+       "linkrake-cli: " + dir.File("missing") + ": No such file or directory\n"},
+      {"--unsorted to standard output only", {"--unsorted", "-o", dir.File("x"), page}, "", 2, "",
+       "linkrake-cli: --unsorted writes to standard output only\n"},
+      {"--unsorted to a full disk", {"--unsorted", page}, "", 1, "",
+       "linkrake-cli: standard output: No space left on device\n", false, "/dev/full"},
+      {"no bar when standard error is no terminal", {page}, "", 0,
+       "http://b/\nhttp://www.morvane.example/a.html\n", ""},
+      {"--progress forces the bar", {"--progress", "--kind", "http", page}, "", 0, "http://b/\n",
+       "\r["},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto run = RunProgram(dir, c.args, c.input);
+    const auto run = RunProgram(dir, c.args, c.input, c.asNobody, 0, c.outTarget,
+                                c.terminalInput);
+    if (!run && c.asNobody) continue;  // cannot run as another user here
     ASSERT_TRUE(run);
     EXPECT_EQ(run->status, c.status);
     EXPECT_EQ(run->out, c.out);
@@ -143,8 +207,60 @@ TEST(CliProgram, RunningOutOfMemoryIsAMessageNotACrash) {
   ASSERT_TRUE(run);
   EXPECT_EQ(run->status, 1);
   EXPECT_EQ(run->out, "");
-  EXPECT_NE(run->err.find("linkrake-cli: Not enough memory to finish the search."), std::string::npos)
+  EXPECT_NE(run->err.find(path + ": Not enough memory to finish the search."), std::string::npos)
       << run->err.substr(run->err.size() > 300 ? run->err.size() - 300 : 0);
+}
+
+// Streaming with duplicates kept holds nothing: more links than the memory limit could hold
+// pass through a named pipe (which cannot be mapped) and all come out.
+TEST(CliProgram, StreamingKeepsMemoryConstant) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  const std::string fifo = dir.File("links.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  constexpr int kBlocks = 384;  // of 1 MiB each: more than the 256 MiB the program may use
+  std::size_t links = 0;
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string block;
+    for (int b = 0; b < kBlocks; ++b) {
+      block.clear();
+      while (block.size() < (std::size_t{1} << 20)) {
+        block += "http://h/" + std::to_string(links++) + "\n";
+      }
+      for (std::size_t done = 0; done < block.size();) {
+        const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+        if (n <= 0) {
+          ::close(fd);
+          return;
+        }
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    ::close(fd);
+  });
+  // The links come back through a pipe too, counted as they come.
+  const std::string out = dir.File("links.out");
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  std::size_t written = 0;
+  std::thread reader([&] {
+    const int fd = ::open(out.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t i = 0; i < n; ++i) written += buffer[i] == '\0';
+    }
+    ::close(fd);
+  });
+  const auto run = RunProgram(dir, {"--unsorted", "--keep-duplicates", "-0", fifo}, "", false,
+                              rlim_t{256} << 20, out);
+  writer.join();
+  reader.join();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 0) << run->err;
+  EXPECT_EQ(run->err, "");
+  EXPECT_EQ(written, links);
 }
 
 TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
@@ -166,8 +282,7 @@ TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
   if (!refused) GTEST_SKIP() << "cannot run the program as another user";
   EXPECT_EQ(refused->status, 1);
   EXPECT_EQ(refused->out, "");
-  EXPECT_EQ(refused->err,
-            "linkrake-cli: Unable to save contents to selected output file. (" + old + ")\n");
+  EXPECT_EQ(refused->err, "linkrake-cli: " + old + ": Permission denied\n");
   EXPECT_EQ(ReadFileBytes(old), "old\r\n");
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(box)) {

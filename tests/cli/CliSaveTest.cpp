@@ -52,12 +52,11 @@ TEST(CliSave, WritesTheBytesOfSaveAsAndPrintsThemWithLf) {
        kHtmlHeader + "<a href=\"http://site&amp;co/rel.html\">http://site&amp;co/rel.html</a><br>\r\n" +
            "<a href=\"" + escaped + "\">" + escaped + "</a><br>\r\n",
        {}},
-      // Nothing found: the window's list holds its one item, and Save as writes the list.
-      {"text", "", "No http:// addresses found.\r\n", ""},
-      {"getright", "", "URL: No http:// addresses found.\r\n", ""},
-      {"html", "",
-       kHtmlHeader + "<a href=\"No http:// addresses found.\">No http:// addresses found.</a><br>\r\n",
-       WithLf(kHtmlHeader)},
+      // Nothing found: the file, like standard output, holds no link (the window's item that
+      // says so is the window's).
+      {"text", "", "", ""},
+      {"getright", "", "", ""},
+      {"html", "", kHtmlHeader, WithLf(kHtmlHeader)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + (c.page.empty() ? ", nothing found" : ""));
@@ -99,19 +98,19 @@ TEST(CliSave, AFileThatCannotBeWrittenIsReportedAndNothingIsTouched) {
   const struct {
     const char* label;
     std::string target;
+    std::string reason;
   } cases[] = {
-      {"missing folder", dir.File("missing/links.txt")},
-      {"a file where a folder should be", old + "/links.txt"},
-      {"a folder at the name", dir.File("folder")},
-      {"a full disk", "/dev/full"},
+      {"missing folder", dir.File("missing/links.txt"), "No such file or directory"},
+      {"a file where a folder should be", old + "/links.txt", "Not a directory"},
+      {"a folder at the name", dir.File("folder"), "Is a directory"},
+      {"a full disk", "/dev/full", "No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto result = RunCliWith({"--format", "html", "-o", c.target, "-"}, "http://a/\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "linkrake-cli: Unable to save contents to selected output file. (" + c.target + ")\n");
+    EXPECT_EQ(result.err, "linkrake-cli: " + c.target + ": " + c.reason + "\n");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
       names.push_back(entry.path().filename().string());
@@ -127,7 +126,8 @@ TEST(CliSave, AnInputThatCannotBeOpenedWritesNoFile) {
   const std::string old = dir.Write("old.txt", "old content\r\n");
   const auto result = RunCliWith({"-o", old, dir.File("missing.html")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "linkrake-cli: Unable to open selected file.\n");
+  EXPECT_EQ(result.err,
+            "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n");
   EXPECT_EQ(ReadFileBytes(old), "old content\r\n");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliRun.h"
@@ -48,6 +50,18 @@ class CliUrl : public ::testing::Test {
       res.status = 404;
       res.set_content("not here; try http://elsewhere.example/\n", "text/plain");
     });
+    server_.routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/dir/page.html");
+    });
+    // Headers at once, then nothing for longer than a test's --max-time.
+    server_.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/html", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        sink.write("http://late/\n", 13);
+        sink.done();
+        return true;
+      });
+    });
     server_.start();
   }
 
@@ -60,9 +74,12 @@ class CliUrl : public ::testing::Test {
 
 TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
   const std::string page = "http://" + Address("/dir/page.html");
+  const std::string gone = "http://" + Address("/gone");
   const struct {
     Strings args;
     Strings links;
+    int status = 0;
+    std::string err = {};  // the whole of standard error
   } cases[] = {
       {{"--url", page}, {page + "/next.html", page + "/top.html", "http://other.example/"}},
       // A bare address gets "http://" by the base rule, and is the base as completed.
@@ -75,14 +92,18 @@ TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
       {{"--url", "http://" + Address("/big"), "--keep-duplicates"},
        {"http://last.example/", "http://last.example/"}},
       {{"--url", "http://" + Address("/big"), "--kind", "ahref"}, {"http://last.example/"}},
-      // A page that says it is missing is still a page.
-      {{"--url", "http://" + Address("/gone")}, {"http://elsewhere.example/"}},
+      // A page that says it is missing is a failed download, unless its links are wanted.
+      {{"--url", gone}, {}, 3, "linkrake-cli: " + gone + ": HTTP 404 Not Found\n"},
+      {{"--url", gone, "--keep-error-pages"}, {"http://elsewhere.example/"}},
+      // After a redirect the base is where the page came from.
+      {{"--url", "http://" + Address("/moved")},
+       {page + "/next.html", page + "/top.html", "http://other.example/"}},
       {{"--url", "http://" + Address("/empty")}, {}},
   };
   for (const auto& c : cases) {
     const auto result = RunCliWith(c.args);
-    EXPECT_EQ(result.status, 0) << c.args[1];
-    EXPECT_EQ(result.err, "") << c.args[1];
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+    EXPECT_EQ(result.err, c.err) << c.args[1];
     EXPECT_EQ(LinesOf(result.out), c.links) << c.args[1];
   }
 }
@@ -106,14 +127,20 @@ TEST_F(CliUrl, AFailedDownloadIsReportedWithItsReason) {
   const struct {
     std::string address;
     std::string failure;
+    std::string maxTime = {};  // --max-time, when given
   } cases[] = {
       {closed, "linkrake-cli: Unable to open URL ("},
       {"http://" + Address("/dropped"), "linkrake-cli: Unable to read data ("},
+      // --max-time bounds the whole download, however the server stalls: the page would come
+      // after 4 seconds.
+      {"http://" + Address("/slow"), "linkrake-cli: Unable to read data (", "1"},
   };
   for (const auto& c : cases) {
     testing::TempDir dir;
     const std::string target = dir.File("links.txt");
-    const auto result = RunCliWith({"--url", c.address, "-o", target});
+    Strings args = {"--url", c.address, "-o", target};
+    if (!c.maxTime.empty()) args.insert(args.end(), {"--max-time", c.maxTime});
+    const auto result = RunCliWith(args);
     EXPECT_EQ(result.status, 3) << c.address;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, c.failure.size()), c.failure) << result.err;
