@@ -63,7 +63,8 @@ int closedPort() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("no free port on 127.0.0.1");
     }
-    ::close(fd);  // bound but never listening: the port is free and refuses connections
+    // Bound but never listening, and kept so until the process ends: the port refuses every
+    // connection, and no server of a test running beside this one can be given it meanwhile.
     return ntohs(address.sin_port);
 }
 

@@ -44,7 +44,7 @@ private:
     bool m_isReleased = false;
 };
 
-// A port on 127.0.0.1 that nothing listens on.
+// A port on 127.0.0.1 that nothing listens on, held for the rest of the process.
 int closedPort();
 
 // Takes away the proxy settings the test's environment may have, so that requests to
