@@ -25,15 +25,15 @@ class Random {
 };
 
 constexpr std::string_view kWords[] = {
-    "the",     "garden", "rake",    "of",      "and",     "a",        "to",      "in",
-    "steel",   "handle", "spring",  "leaves",  "soil",    "with",     "for",     "is",
-    "autumn",  "tines",  "wooden",  "long",    "light",   "strong",   "every",   "tool",
-    "season",  "lawn",   "that",    "on",      "as",      "by",       "this",    "from",
-    "gardener", "moss",  "gravel",  "border",  "compost", "weather",  "shed",    "careful",
-    "Note:",   "price",  "(see",    "below)",  "x = y",   "2026,",    "it's",    "well."};
+    "the",      "garden", "rake",   "of",     "and",     "a",       "to",    "in",
+    "steel",    "handle", "spring", "leaves", "soil",    "with",    "for",   "is",
+    "autumn",   "tines",  "wooden", "long",   "light",   "strong",  "every", "tool",
+    "season",   "lawn",   "that",   "on",     "as",      "by",      "this",  "from",
+    "gardener", "moss",   "gravel", "border", "compost", "weather", "shed",  "careful",
+    "Note:",    "price",  "(see",   "below)", "x = y",   "2026,",   "it's",  "well."};
 
 constexpr std::string_view kHosts[] = {
-    "www.example.com", "shop.example.net", "cdn.example.org", "news.example.com",
+    "www.example.com",     "shop.example.net",   "cdn.example.org",  "news.example.com",
     "www.morvane.example", "static.example.net", "blog.example.org", "docs.example.com"};
 
 constexpr std::string_view kSections[] = {"products", "category", "news", "help", "img",

@@ -52,7 +52,8 @@ std::uint64_t LineCount(const std::string& path) {
   std::uint64_t lines = 0;
   std::vector<char> buffer(1 << 20);
   for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
-    lines += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+    lines += static_cast<std::uint64_t>(
+        std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
   }
   std::fclose(file);
   return lines;
@@ -65,11 +66,13 @@ int Run(const Settings& settings) {
   const std::string& corpus = folder.corpus;
   const std::string& out = folder.out;
   const std::string rgScript =
-      "rg -o -e '<a href=\"[^\"]*' -e 'http://[^ \"]*' -e 'ftp://[^ \"]*' \"$1\" | LC_ALL=C sort -u";
+      "rg -o -e '<a href=\"[^\"]*' -e 'http://[^ \"]*' -e 'ftp://[^ \"]*' \"$1\" | LC_ALL=C sort "
+      "-u";
 
-  std::printf("| corpus | size (MB) | linkrake-cli (s) | MB/s | peak memory (MiB) | links listed |"
-              " rg pipeline (s) | MB/s | ratio | lines (s) | scan (s) | sort (s) | unique (s) |"
-              " write (s) | links found |\n");
+  std::printf(
+      "| corpus | size (MB) | linkrake-cli (s) | MB/s | peak memory (MiB) | links listed |"
+      " rg pipeline (s) | MB/s | ratio | lines (s) | scan (s) | sort (s) | unique (s) |"
+      " write (s) | links found |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   int status = 0;
   for (const CorpusKind kind : {CorpusKind::Html, CorpusKind::SparseText}) {
@@ -85,16 +88,17 @@ int Run(const Settings& settings) {
       const ProcessRun rg = Best({"/bin/sh", "-c", rgScript, "sh", corpus}, out, settings.runs);
       const StageTimes stages = TimeStages(corpus);
       if (!engine.ok || !rg.ok) {
-        std::fprintf(stderr, "linkrake_bench: a run failed (%s)\n", engine.ok ? "rg" : "linkrake-cli");
+        std::fprintf(stderr, "linkrake_bench: a run failed (%s)\n",
+                     engine.ok ? "rg" : "linkrake-cli");
         status = 1;
       }
-      std::printf("| %s | %.0f | %.3f | %.0f | %.1f | %llu | %.3f | %.0f | %.2f | %.3f | %.3f |"
-                  " %.3f | %.3f | %.3f | %zu |\n",
-                  CorpusName(kind), mb, engine.seconds, mb / engine.seconds,
-                  static_cast<double>(engine.peakKiB) / 1024.0,
-                  static_cast<unsigned long long>(listed), rg.seconds, mb / rg.seconds,
-                  rg.seconds / engine.seconds, stages.lines, stages.scan, stages.sort,
-                  stages.unique, stages.write, stages.links);
+      std::printf(
+          "| %s | %.0f | %.3f | %.0f | %.1f | %llu | %.3f | %.0f | %.2f | %.3f | %.3f |"
+          " %.3f | %.3f | %.3f | %zu |\n",
+          CorpusName(kind), mb, engine.seconds, mb / engine.seconds,
+          static_cast<double>(engine.peakKiB) / 1024.0, static_cast<unsigned long long>(listed),
+          rg.seconds, mb / rg.seconds, rg.seconds / engine.seconds, stages.lines, stages.scan,
+          stages.sort, stages.unique, stages.write, stages.links);
       std::fflush(stdout);
       fs::remove(corpus);
       fs::remove(out);
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--sizes" && hasValue) {
       settings.sizesMB.clear();
       std::stringstream list(argv[++i]);
-      for (std::string item; std::getline(list, item, ',');) settings.sizesMB.push_back(std::stoull(item));
+      for (std::string item; std::getline(list, item, ',');)
+        settings.sizesMB.push_back(std::stoull(item));
     } else if (arg == "--runs" && hasValue) {
       settings.runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--dir" && hasValue) {

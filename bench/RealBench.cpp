@@ -60,8 +60,9 @@ int RunRealBench(const RealSettings& settings) {
   namespace fs = std::filesystem;
   int status = 0;
 
-  std::printf("| corpus | size (MB) | linkrake-cli (s) | GB/s | peak (MiB) | rg pipeline (s) |"
-              " GB/s | peak (MiB) | ratio | links listed |\n");
+  std::printf(
+      "| corpus | size (MB) | linkrake-cli (s) | GB/s | peak (MiB) | rg pipeline (s) |"
+      " GB/s | peak (MiB) | ratio | links listed |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const RealKind kind : {RealKind::ManPages, RealKind::HtmlDocs}) {
     for (const std::uint64_t sizeMB : settings.sizesMB) {
@@ -71,9 +72,8 @@ int RunRealBench(const RealSettings& settings) {
         continue;
       }
       const double gb = static_cast<double>(fs::file_size(corpus)) / 1e9;
-      const auto [engine, rg] = Alternate({settings.cli, corpus},
-                                          {"/bin/sh", "-c", kRgScript, "sh", corpus}, out,
-                                          settings.runs);
+      const auto [engine, rg] = Alternate(
+          {settings.cli, corpus}, {"/bin/sh", "-c", kRgScript, "sh", corpus}, out, settings.runs);
       RunProcess({settings.cli, corpus}, out);
       std::uint64_t listed = 0;
       if (std::FILE* file = std::fopen(out.c_str(), "rb")) {
@@ -96,9 +96,8 @@ int RunRealBench(const RealSettings& settings) {
       Alternate({settings.cli, "--version"}, {"rg", "--version"}, out, settings.runs * 5);
   std::printf("\n| start-up | linkrake-cli --version (ms) | rg --version (ms) | ratio |\n");
   std::printf("|---|---:|---:|---:|\n");
-  std::printf("| median of %d | %.1f | %.1f | %.2f |\n", settings.runs * 5,
-              version.seconds * 1000, rgVersion.seconds * 1000,
-              version.seconds / rgVersion.seconds);
+  std::printf("| median of %d | %.1f | %.1f | %.2f |\n", settings.runs * 5, version.seconds * 1000,
+              rgVersion.seconds * 1000, version.seconds / rgVersion.seconds);
 
   // Bad input: the hostile page, and a pipe that brings two links over and over.
   std::printf("\n| hostile input | time (s) | peak (MiB) | exit |\n|---|---:|---:|---:|\n");
@@ -113,8 +112,9 @@ int RunRealBench(const RealSettings& settings) {
   }
   const std::string pipeScript = "yes 'http://a/ http://b/' | head -c 1G | \"$1\" -";
   const ProcessRun piped = RunProcess({"/bin/sh", "-c", pipeScript, "sh", settings.cli}, out);
-  std::printf("| `yes 'http://a/ http://b/' \\| head -c 1G \\| linkrake-cli -` | %.2f | %.1f | %s |\n",
-              piped.seconds, static_cast<double>(piped.peakKiB) / 1024.0, piped.ok ? "0" : "failed");
+  std::printf(
+      "| `yes 'http://a/ http://b/' \\| head -c 1G \\| linkrake-cli -` | %.2f | %.1f | %s |\n",
+      piped.seconds, static_cast<double>(piped.peakKiB) / 1024.0, piped.ok ? "0" : "failed");
 
   return status;
 }

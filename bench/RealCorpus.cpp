@@ -23,8 +23,10 @@ bool WriteRealCorpus(const std::string& path, RealKind kind, std::uint64_t bytes
     std::FILE* in = ::popen(command, "r");
     if (!in) break;
     std::uint64_t round = 0;
-    for (std::size_t n; written < bytes && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
-      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes - written));
+    for (std::size_t n;
+         written < bytes && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+      const std::size_t take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes - written));
       if (std::fwrite(buffer.data(), 1, take, out) != take) break;
       written += take;
       round += take;

@@ -43,11 +43,20 @@ std::string Escaped(std::string_view text, std::string_view lineEnd) {
   std::string out;
   for (char c : Lines(text, lineEnd)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -104,8 +113,8 @@ void CheckHtmlIsInert(std::string_view content, std::size_t items) {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("linkrake-fuzz-save-" + std::to_string(getpid()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("linkrake-fuzz-save-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path;
   }();

@@ -186,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing read before the failure may pass for the whole list.
     FailingSource source(file, failAt);
     SearchInput input = SearchInput::FromSource(source, file.size());
-    Check(engine.Run(input, list).status == SearchStatus::ReadFailed, "a read error ends the search");
+    Check(engine.Run(input, list).status == SearchStatus::ReadFailed,
+          "a read error ends the search");
     Check(list.GetItemCount() == 0, "a failed read leaves no links");
     return 0;
   }

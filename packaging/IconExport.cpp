@@ -20,7 +20,8 @@ QImage Scaled(const QImage& icon, int size) {
   const int side = icon.width();
   if (size == side) return icon;
   const int factor = (size + side - 1) / side;
-  const QImage repeated = icon.scaled(side * factor, side * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const QImage repeated =
+      icon.scaled(side * factor, side * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   if (side * factor == size) return repeated;
   return repeated.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -38,8 +39,8 @@ QByteArray Svg(const QImage& icon) {
       int end = x + 1;
       while (end < icon.width() && icon.pixel(end, y) == pixel) ++end;
       if (qAlpha(pixel) != 0) {
-        svg += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) + "\" width=\"" +
-               QByteArray::number(end - x) + "\" height=\"1\" fill=\"" +
+        svg += "<rect x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) +
+               "\" width=\"" + QByteArray::number(end - x) + "\" height=\"1\" fill=\"" +
                QColor(pixel).name(QColor::HexRgb).toLatin1() + "\"/>\n";
       }
       x = end;
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: linkrake_icon_export ICON.xpm OUT NAME SIZE...\n", stderr);
     return 2;
   }
-  const QImage icon = QImage(QString::fromLocal8Bit(argv[1]), "XPM").convertToFormat(QImage::Format_ARGB32);
+  const QImage icon =
+      QImage(QString::fromLocal8Bit(argv[1]), "XPM").convertToFormat(QImage::Format_ARGB32);
   if (icon.isNull() || icon.width() != icon.height()) {
     std::fprintf(stderr, "linkrake_icon_export: cannot read a square icon from %s\n", argv[1]);
     return 1;

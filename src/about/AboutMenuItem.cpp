@@ -25,7 +25,8 @@ void OfferSystemMenuOnRightClick(CDialog& dialog, QWidget& background) {
   background.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&background, &QWidget::customContextMenuRequested, &background,
                    [&dialog, &background](const QPoint& at) {
-                     if (QMenu* menu = dialog.GetSystemMenu()) menu->popup(background.mapToGlobal(at));
+                     if (QMenu* menu = dialog.GetSystemMenu())
+                       menu->popup(background.mapToGlobal(at));
                    });
 }
 

@@ -15,7 +15,8 @@ std::vector<std::string> HelpPageCandidates(const std::string& programFolder) {
   std::vector<std::string> candidates;
   if (!programFolder.empty()) {
     const std::filesystem::path installed = std::filesystem::path(programFolder) / ".." /
-                                            LINKRAKE_INSTALL_DATADIR / "doc" / "linkrake" / kHelpPageName;
+                                            LINKRAKE_INSTALL_DATADIR / "doc" / "linkrake" /
+                                            kHelpPageName;
     candidates.push_back(installed.lexically_normal().string());
     candidates.push_back((std::filesystem::path(programFolder) / "help" / kHelpPageName).string());
   }
@@ -32,13 +33,16 @@ std::string FindHelpPage(const std::vector<std::string>& candidates) {
 
 std::string HelpPagePath() {
   const std::string folder =
-      QCoreApplication::instance() ? QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()
-                                   : std::string();
+      QCoreApplication::instance()
+          ? QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()
+          : std::string();
   return FindHelpPage(HelpPageCandidates(folder));
 }
 
 std::string FileUrl(const std::string& path) {
-  return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))).toString(QUrl::FullyEncoded).toStdString();
+  return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))
+      .toString(QUrl::FullyEncoded)
+      .toStdString();
 }
 
 QWidget* OpenHelpPage(const std::string& page) {

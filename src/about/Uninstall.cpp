@@ -22,7 +22,8 @@ void RemoveFileDialogState() {
 }  // namespace
 
 UninstallResult RunUninstall(SettingsStore store) {
-  if (AfxMessageBox(kUninstallConfirmMessage, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
+  if (AfxMessageBox(kUninstallConfirmMessage,
+                    BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
     return UninstallResult::NotConfirmed;
   // A key that is not there counts as removed.
   if (!store.deleteTree(kProductKey)) {

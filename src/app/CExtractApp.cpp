@@ -21,7 +21,8 @@ CExtractApp*& CurrentApp() {
 // The name the program was started by; the settings key and every message box carry it.
 void NameAfterExecutable() {
   const QStringList arguments = QCoreApplication::arguments();
-  const QString started = arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
+  const QString started =
+      arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
   SetAppNameFromPath(started.toStdString());
 }
 
@@ -69,6 +70,8 @@ int CExtractApp::Run() {
   return ExitInstance();
 }
 
-void CExtractApp::AddToRecentFileList(const std::string& path) { m_profile->AddToRecentFileList(path); }
+void CExtractApp::AddToRecentFileList(const std::string& path) {
+  m_profile->AddToRecentFileList(path);
+}
 
 }  // namespace linkrake

@@ -181,8 +181,10 @@ Dropped WhatIsDropped(const QMimeData* data) {
   if (data->hasUrls() && !data->urls().isEmpty()) {
     const QUrl url = data->urls().front();
     const std::string encoded = url.toEncoded().toStdString();
-    if (url.isLocalFile()) dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
-    else if (IsBrowserAddress(encoded)) dropped.address = encoded;
+    if (url.isLocalFile())
+      dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
+    else if (IsBrowserAddress(encoded))
+      dropped.address = encoded;
     return dropped;
   }
   if (data->hasText()) {

@@ -13,10 +13,14 @@ namespace linkrake {
 
 BoxType MessageBoxTypeFor(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Error: return BoxType(BoxButtons::Ok, BoxIcon::Error);
-    case MessageIcon::Information: return BoxType(BoxButtons::Ok, BoxIcon::Information);
-    case MessageIcon::Question: return BoxType(BoxButtons::Ok, BoxIcon::Question);
-    case MessageIcon::Default: break;
+    case MessageIcon::Error:
+      return BoxType(BoxButtons::Ok, BoxIcon::Error);
+    case MessageIcon::Information:
+      return BoxType(BoxButtons::Ok, BoxIcon::Information);
+    case MessageIcon::Question:
+      return BoxType(BoxButtons::Ok, BoxIcon::Question);
+    case MessageIcon::Default:
+      break;
   }
   return BoxType(BoxButtons::Ok);
 }

@@ -23,15 +23,17 @@ std::string DownloadProgressDlg::ReceivedText(std::uint64_t bytes) {
   return digits + (bytes == 1 ? " byte received" : " bytes received");
 }
 
-DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadShared& shared, QWidget* parent)
+DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadShared& shared,
+                                         QWidget* parent)
     : QDialog(parent), shared_(shared) {
   setWindowTitle(DisplayText(AppName()));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
   auto* what = new QLabel(this);
   what->setTextFormat(Qt::PlainText);
-  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + DisplayText(address), Qt::ElideMiddle,
-                                               kAddressWidth));
+  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + DisplayText(address),
+                                               Qt::ElideMiddle, kAddressWidth));
   what->setToolTip(DisplayText(address));
   layout->addWidget(what);
   bytes_ = new QLabel(DisplayText(ReceivedText(0)), this);

@@ -26,7 +26,8 @@ class DownloadProgressDlg : public QDialog {
  public:
   static constexpr char kCancelling[] = "Cancelling...";
 
-  DownloadProgressDlg(const std::string& address, DownloadShared& shared, QWidget* parent = nullptr);
+  DownloadProgressDlg(const std::string& address, DownloadShared& shared,
+                      QWidget* parent = nullptr);
 
   // "12,345 bytes received"
   static std::string ReceivedText(std::uint64_t bytes);

@@ -87,8 +87,8 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   const std::string address = m_strBase;
 
   const std::string path = m_szTempPath;
-  const PageFetch fetch =
-      FetchShowingProgress(this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
+  const PageFetch fetch = FetchShowingProgress(
+      this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
         return FetchPageIntoFile(reader, address, path, progress);
       });
   if (fetch.cancelled) {

@@ -35,7 +35,8 @@ std::vector<std::size_t> LinkListActions::SelectedRows() const {
   std::vector<std::size_t> rows;
   if (!view_.selectionModel()) return rows;
   for (const QModelIndex& index : view_.selectionModel()->selectedRows())
-    if (static_cast<std::size_t>(index.row()) < links_.GetItemCount()) rows.push_back(static_cast<std::size_t>(index.row()));
+    if (static_cast<std::size_t>(index.row()) < links_.GetItemCount())
+      rows.push_back(static_cast<std::size_t>(index.row()));
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -83,7 +84,8 @@ QMenu* LinkListActions::MakeContextMenu(QWidget* parent) const {
   QAction* open = menu->addAction(QString::fromLatin1(kOpen), [this, current] {
     if (current.isValid()) Open(static_cast<std::size_t>(current.row()));
   });
-  open->setEnabled(current.isValid() && static_cast<std::size_t>(current.row()) < links_.GetItemCount());
+  open->setEnabled(current.isValid() &&
+                   static_cast<std::size_t>(current.row()) < links_.GetItemCount());
   menu->addSeparator();
   QAction* all = menu->addAction(QString::fromLatin1(kSelectAll), [this] { view_.selectAll(); });
   all->setShortcut(QKeySequence::SelectAll);
@@ -110,10 +112,13 @@ bool LinkListActions::ShowToolTip(const QPoint& pos, const QPoint& globalPos) {
   const QString text = index.data(Qt::DisplayRole).toString();
   const QRect cell = view_.visualRect(index);
   // Shown only when the column cuts the text short (with a little room for the margins).
-  const int needed = view_.fontMetrics().horizontalAdvance(text) + 2 * view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
+  const int needed = view_.fontMetrics().horizontalAdvance(text) +
+                     2 * view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
   const int visible = std::min(cell.right(), view_.viewport()->width()) - cell.left();
-  if (needed > visible) QToolTip::showText(globalPos, text, view_.viewport(), cell);
-  else QToolTip::hideText();
+  if (needed > visible)
+    QToolTip::showText(globalPos, text, view_.viewport(), cell);
+  else
+    QToolTip::hideText();
   return true;
 }
 
@@ -136,8 +141,10 @@ bool LinkListActions::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       return true;
     }
-    if (copy) Copy(SelectedRows());
-    else if (!OpenCurrent()) return false;
+    if (copy)
+      Copy(SelectedRows());
+    else if (!OpenCurrent())
+      return false;
     return true;
   }
   return false;

@@ -20,7 +20,8 @@ std::vector<FileFilter> SaveFileFilters() {
 }  // namespace
 
 void CExtractDlg::OnFileSaveResults() {
-  CFileDialog dlg(false, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr, nullptr);
+  CFileDialog dlg(false, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr,
+                  nullptr);
   dlg.SetFilters(SaveFileFilters());
   if (dlg.DoModal() != IDOK) return;
 
@@ -32,8 +33,9 @@ void CExtractDlg::OnFileSaveResults() {
 
   const SaveOutcome outcome = SaveLinks(m_linkList, path, extension, filterIndex, m_strBase);
   if (!outcome.Saved()) {
-    AfxMessageBox(outcome.message.empty() ? SaveFailureMessage(outcome.target.path) : outcome.message,
-                  BoxType(BoxButtons::Ok));
+    AfxMessageBox(
+        outcome.message.empty() ? SaveFailureMessage(outcome.target.path) : outcome.message,
+        BoxType(BoxButtons::Ok));
   }
 }
 

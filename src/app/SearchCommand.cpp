@@ -28,7 +28,9 @@ class DialogEvents : public ISearchEvents {
 
 CSearchCommand::CSearchCommand(ISearchDialog& dialog, std::string inputPath, std::string tempPath,
                                SearchOptions tuning)
-    : dialog_(dialog), inputPath_(std::move(inputPath)), tempPath_(std::move(tempPath)),
+    : dialog_(dialog),
+      inputPath_(std::move(inputPath)),
+      tempPath_(std::move(tempPath)),
       tuning_(std::move(tuning)) {}
 
 CSearchCommand::Outcome CSearchCommand::Run() {

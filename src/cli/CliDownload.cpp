@@ -18,8 +18,8 @@ CliPage DownloadPage(std::string address, const UrlReaderLimits& limits) {
 
 bool IsHttpErrorPage(const DownloadResult& result) {
   // An FTP server's reply codes mean other things; its failures end the download anyway.
-  const bool http = result.finalUrl.starts_with("http://") ||
-                    result.finalUrl.starts_with("https://");
+  const bool http =
+      result.finalUrl.starts_with("http://") || result.finalUrl.starts_with("https://");
   return http && result.status >= 400;
 }
 

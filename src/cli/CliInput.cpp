@@ -9,9 +9,7 @@
 
 namespace linkrake {
 
-std::string LastErrorReason() {
-  return errno != 0 ? std::strerror(errno) : "Input/output error";
-}
+std::string LastErrorReason() { return errno != 0 ? std::strerror(errno) : "Input/output error"; }
 
 CliInputOpen OpenCliInput(const std::string& path) {
   CliInputOpen opened;

@@ -11,8 +11,8 @@ namespace linkrake {
 inline constexpr std::string_view kStandardInputName = "standard input";
 
 struct CliInputOpen {
-  SearchInput input;   // open when error is empty
-  std::string error;   // the system's reason the file cannot be read
+  SearchInput input;  // open when error is empty
+  std::string error;  // the system's reason the file cannot be read
 };
 
 // Opens the file at path for one search. A folder opens on Linux but cannot be read: it is

@@ -182,8 +182,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // Standard output and -o carry the same list: the window's item that says nothing was
   // found belongs to the window and is never written here.
   if (options.outputPath && *options.outputPath != "-") {
-    const std::string failure = SaveResultsFile(list, options.format, base, options.nullEnds,
-                                                *options.outputPath);
+    const std::string failure =
+        SaveResultsFile(list, options.format, base, options.nullEnds, *options.outputPath);
     if (!failure.empty()) {
       PrintCliMessage(err, failure);
       return kExitFailed;

@@ -12,12 +12,12 @@ const char kCliUsage[] =
     "                    [--progress|--no-progress] [--unsorted]\n"
     "                    [FILE...] | --url ADDRESS [--keep-error-pages] [--max-time SECONDS]\n";
 
-const char kCliVersion[] =
-    "linkrake-cli " LINKRAKE_VERSION "\n"
-    "Copyright (c) 2026 Morvane and the Linkrake contributors\n"
-    "License: MIT <https://opensource.org/licenses/MIT>\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
+                           "\n"
+                           "Copyright (c) 2026 Morvane and the Linkrake contributors\n"
+                           "License: MIT <https://opensource.org/licenses/MIT>\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const char kCliHelp[] =
     "\nLists the links in the FILEs (- or no FILE reads standard input), or in the page at\n"

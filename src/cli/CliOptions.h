@@ -23,10 +23,10 @@ struct CliOptions {
   SaveFormat format = SaveFormat::PlainText;
   std::optional<std::string> outputPath;  // -o: the file the results go to, as given; - is
                                           // standard output
-  bool unsorted = false;  // --unsorted: each link written as it is found, in input order
-  bool nullEnds = false;                  // -0: each link ends with a NUL, not a line feed
-  std::optional<std::string> url;         // --url: the page to download in place of a file
-  bool keepErrorPages = false;            // search a page that came with an HTTP error status
+  bool unsorted = false;           // --unsorted: each link written as it is found, in input order
+  bool nullEnds = false;           // -0: each link ends with a NUL, not a line feed
+  std::optional<std::string> url;  // --url: the page to download in place of a file
+  bool keepErrorPages = false;     // search a page that came with an HTTP error status
   std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take
   ProgressMode progress = ProgressMode::Auto;
   bool help = false;

@@ -53,8 +53,7 @@ bool PrintResults(const LinkList& list, SaveFormat format, std::string_view base
 
 std::string SaveResultsFile(const LinkList& list, SaveFormat format, std::string_view base,
                             bool nullEnds, const std::string& path) {
-  const std::string content =
-      nullEnds ? NullEndedList(list) : BuildSaveContent(list, format, base);
+  const std::string content = nullEnds ? NullEndedList(list) : BuildSaveContent(list, format, base);
   const SaveOutcome outcome = SaveContentTo(SaveTarget{path, format}, content);
   if (outcome.Saved()) return {};
   return path + ": " + outcome.error.message();

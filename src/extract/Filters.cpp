@@ -14,7 +14,8 @@ void StepOverItems(ProgressTracker& progress, std::size_t itemsAtStart) {
   if (itemsAtStart == 0) return;
   const std::size_t step = 10000 / itemsAtStart;
   if (step == 0) return;  // more than 10,000 items: every step adds nothing
-  for (std::size_t i = 0; i < itemsAtStart; ++i) progress.AdvanceProgress(static_cast<double>(step));
+  for (std::size_t i = 0; i < itemsAtStart; ++i)
+    progress.AdvanceProgress(static_cast<double>(step));
 }
 
 }  // namespace

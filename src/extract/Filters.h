@@ -19,7 +19,6 @@ void RemoveDuplicateLinks(LinkList& list, ProgressTracker& progress,
                           std::optional<std::size_t> itemsFound = std::nullopt);
 
 // Removes every item that contains the exclusion pattern; progress as above.
-void RemoveExcludedLinks(LinkList& list, std::string_view exclusionText,
-                         ProgressTracker& progress);
+void RemoveExcludedLinks(LinkList& list, std::string_view exclusionText, ProgressTracker& progress);
 
 }  // namespace linkrake

@@ -26,7 +26,8 @@ class LineReader {
   explicit LineReader(IByteSource& source)
       : source_(&source), buffer_(std::make_unique<char[]>(kBlock + kMaxLine + 2)) {}
   explicit LineReader(std::FILE* file)
-      : ownSource_(std::make_unique<FileByteSource>(file)), source_(ownSource_.get()),
+      : ownSource_(std::make_unique<FileByteSource>(file)),
+        source_(ownSource_.get()),
         buffer_(std::make_unique<char[]>(kBlock + kMaxLine + 2)) {}
 
   // Calls onLine(text, mayHoldLink) for every line in order; mayHoldLink is false only for a

@@ -34,8 +34,8 @@ inline unsigned PairBits(const char* at) {
 // Bit k set when at[k] is a NUL or a 0x1A.
 inline unsigned StopBits(const char* at) {
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmpeq_epi8(a, _mm_setzero_si128()), _mm_cmpeq_epi8(a, _mm_set1_epi8(0x1A)))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(a, _mm_setzero_si128()), _mm_cmpeq_epi8(a, _mm_set1_epi8(0x1A)))));
 }
 #else
 // Without SSE2 every byte is looked at on its own.
@@ -68,11 +68,11 @@ std::size_t FindFirst(const char* data, std::size_t from, std::size_t end, Bits 
 __attribute__((target("avx2"))) inline std::uint32_t EventMask(const char* at) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-  const __m256i pairs = _mm256_or_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(':')),
-                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('/'))),
-      _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8('=')),
-                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('"'))));
+  const __m256i pairs =
+      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(':')),
+                                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('/'))),
+                      _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8('=')),
+                                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('"'))));
   const __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_setzero_si256()),
                                         _mm256_cmpeq_epi8(a, _mm256_set1_epi8(0x1A)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(pairs, stops)));
@@ -81,7 +81,7 @@ __attribute__((target("avx2"))) inline std::uint32_t EventMask(const char* at) {
 // The event search 64 bytes a round, on processors that have AVX2; returns where the rounds
 // stopped (an event, or fewer than 65 bytes left).
 __attribute__((target("avx2"))) std::size_t SkipEventlessAvx2(const char* data, std::size_t i,
-                                                                std::size_t end) {
+                                                              std::size_t end) {
   while (i + 65 <= end) {
     const std::uint64_t mask =
         EventMask(data + i) | (std::uint64_t{EventMask(data + i + 32)} << 32);

@@ -100,7 +100,7 @@ class LinkList {
   std::vector<Slot, LargeBlockAllocator<Slot>> index_;
   mutable std::size_t indexed_ = 0;  // items entered into index_
   int slotBits_ = 0;                 // index_ has 2^slotBits_ slots
-  bool ownBlock_ = false;    // the reserved room is a block of its own (a long text)
+  bool ownBlock_ = false;            // the reserved room is a block of its own (a long text)
 };
 
 }  // namespace linkrake

@@ -54,7 +54,8 @@ std::size_t FindAnchor(std::string_view line, std::size_t from) {
   std::uint64_t head;
   std::memcpy(&head, kAnchor.data(), 8);
   while (from + kAnchor.size() <= line.size()) {
-    const void* found = std::memchr(line.data() + from, '<', line.size() - kAnchor.size() + 1 - from);
+    const void* found =
+        std::memchr(line.data() + from, '<', line.size() - kAnchor.size() + 1 - from);
     if (!found) break;
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
     std::uint64_t bytes;
@@ -70,7 +71,8 @@ std::size_t LastHttp(std::string_view line) {
   for (std::size_t end = line.size(); end > 0;) {
     const void* found = ::memrchr(line.data(), ':', end);
     if (!found) break;
-    const std::size_t colon = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    const std::size_t colon =
+        static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
     if (SchemeAt(line, colon, "http")) return colon - 4;
     end = colon;
   }
@@ -109,8 +111,8 @@ void CLinkScanner::AnchorPass(std::string_view line, std::string_view base) {
     const std::string_view target = line.substr(p, (q == npos ? line.size() : q) - p);
     // A target that names its own scheme is taken as it stands too: with the base in front
     // of it it would name nothing.
-    const bool absolute = (lastHttp != npos && lastHttp >= p) ||
-                          target.starts_with("https://") || target.starts_with(kFtp);
+    const bool absolute = (lastHttp != npos && lastHttp >= p) || target.starts_with("https://") ||
+                          target.starts_with(kFtp);
     bool capped;
     if (absolute) {
       capped = Add({}, {}, target, count);
@@ -132,8 +134,7 @@ void CLinkScanner::SchemePass(std::string_view line, std::string_view scheme) {
        colon = line.find(':', colon + 1)) {
     if (!SchemeAt(line, colon, name)) continue;
     const std::size_t m = colon - name.size();
-    const std::size_t end =
-        std::min({space.From(line, m), quote.From(line, m), line.size()});
+    const std::size_t end = std::min({space.From(line, m), quote.From(line, m), line.size()});
     if (Add({}, {}, line.substr(m, end - m), count)) return;
   }
 }

@@ -45,7 +45,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   ::sigaction(SIGBUS, &byDefault, nullptr);
-  // A fault repeats on return and now ends the process; a signal sent by someone must be sent again.
+  // A fault repeats on return and now ends the process; a signal sent by someone must be sent
+  // again.
   if (info->si_code <= 0) ::raise(SIGBUS);
 }
 

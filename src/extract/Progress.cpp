@@ -1,6 +1,5 @@
 #include "extract/Progress.h"
 
-
 namespace linkrake {
 
 void ProgressTracker::Start(std::uint64_t fileLength) {

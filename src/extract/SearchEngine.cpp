@@ -42,7 +42,7 @@ struct Chunk {
   std::size_t firstItem = 0;  // the worker's item count when the chunk began
   std::size_t found = 0;
   std::size_t caps = 0;
-  bool endsInput = false;     // a 0x1A in it ends the input
+  bool endsInput = false;  // a 0x1A in it ends the input
   bool scanned = false;
 };
 
@@ -80,10 +80,13 @@ bool IsOutOfMemory(const std::exception_ptr& error) {
 
 std::string_view FailureMessage(SearchStatus status) {
   switch (status) {
-    case SearchStatus::InputChanged: return kInputChangedMessage;
-    case SearchStatus::OutOfMemory: return kOutOfMemoryMessage;
+    case SearchStatus::InputChanged:
+      return kInputChangedMessage;
+    case SearchStatus::OutOfMemory:
+      return kOutOfMemoryMessage;
     case SearchStatus::ReadFailed:
-    case SearchStatus::Done: break;
+    case SearchStatus::Done:
+      break;
   }
   return kOpenFailedMessage;
 }
@@ -199,8 +202,8 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   return readAll ? SearchStatus::Done : SearchStatus::ReadFailed;
 }
 
-SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads,
-                                           LinkList& list, SearchResult& result) {
+SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
+                                           SearchResult& result) {
   const std::size_t chunkSize = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
   std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));

@@ -22,8 +22,8 @@ struct SearchOptions {
   // then moves line by line; on several, by the bytes done. Nobody watching, the lines that
   // cannot hold a link are skipped unseen.
   bool watchProgress = true;
-  unsigned threads = 0;        // 0: one for every core
-  std::size_t chunkSize = 0;   // bytes a thread takes at a time; 0: the engine's own
+  unsigned threads = 0;       // 0: one for every core
+  std::size_t chunkSize = 0;  // bytes a thread takes at a time; 0: the engine's own
   // When set, each link goes to it at once, in the order of the input, and the list is left
   // empty: duplicates (when removed) and excluded links never reach it, and nothing is kept
   // but what tells duplicates apart. One thread reads; the count is that of the links handed

@@ -9,7 +9,6 @@
 
 namespace linkrake {
 
-
 // Reads a descriptor with read() until the end; a signal does not end it.
 class FdByteSource : public IByteSource {
  public:

@@ -39,7 +39,8 @@ int CDialog::DoModal() {
   for (QWidget* control : built_.controls) ConnectCommandSource(control);
   if (built_.menuBar) {
     for (QAction* action : CommandActions(*built_.menuBar))
-      connect(action, &QAction::triggered, this, [this, action] { RouteCommand(CommandIdOf(action)); });
+      connect(action, &QAction::triggered, this,
+              [this, action] { RouteCommand(CommandIdOf(action)); });
   }
   BuildSystemMenu(dialogTemplate->style);
 
@@ -137,13 +138,20 @@ void CDialog::OnDestroy() {}
 
 void CDialog::OnSysCommand(unsigned id, long) {
   switch (id & 0xFFF0u) {
-    case SC_CLOSE: RouteCommand(IDCANCEL); break;
-    case SC_MINIMIZE: showMinimized(); break;
-    case SC_RESTORE: showNormal(); break;
+    case SC_CLOSE:
+      RouteCommand(IDCANCEL);
+      break;
+    case SC_MINIMIZE:
+      showMinimized();
+      break;
+    case SC_RESTORE:
+      showNormal();
+      break;
     case SC_MOVE:
       if (windowHandle()) windowHandle()->startSystemMove();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -167,8 +175,10 @@ void CDialog::closeEvent(QCloseEvent* event) {
     return;
   }
   OnSysCommand(SC_CLOSE, 0);
-  if (IsRunning()) event->ignore();
-  else event->accept();
+  if (IsRunning())
+    event->ignore();
+  else
+    event->accept();
 }
 
 bool CDialog::ReplaceControl(int id, QWidget* replacement, bool callerOwned) {
@@ -225,7 +235,8 @@ void CDialog::BuildSystemMenu(std::uint32_t style) {
   delete systemMenu_.data();
   if (!(style & WS_SYSMENU)) return;
   systemMenu_ = new QMenu(this);
-  if (style & WS_MINIMIZEBOX) AppendMenuItem(*systemMenu_, static_cast<int>(SC_MINIMIZE), "Mi&nimize");
+  if (style & WS_MINIMIZEBOX)
+    AppendMenuItem(*systemMenu_, static_cast<int>(SC_MINIMIZE), "Mi&nimize");
   AppendMenuItem(*systemMenu_, static_cast<int>(SC_CLOSE), "&Close\tAlt+F4");
   connect(systemMenu_, &QMenu::triggered, this,
           [this](QAction* action) { OnSysCommand(static_cast<unsigned>(CommandIdOf(action)), 0); });

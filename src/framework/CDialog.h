@@ -24,9 +24,9 @@
 //    public:
 //     CMyDlg() : CDialog(IDD_OPEN_URL) { OnCommand(ID_FILE_OPEN, &CMyDlg::OnFileOpen); }
 //    protected:
-//     void DoDataExchange(CDataExchange& dx) override { DDX_CBString(dx, IDC_URL_COMBO, m_strUrl); }
-//     bool OnInitDialog() override { CDialog::OnInitDialog(); ...; return true; }
-//     void OnDestroy() override { CDialog::OnDestroy(); UpdateData(true); ... }
+//     void DoDataExchange(CDataExchange& dx) override { DDX_CBString(dx, IDC_URL_COMBO, m_strUrl);
+//     } bool OnInitDialog() override { CDialog::OnInitDialog(); ...; return true; } void
+//     OnDestroy() override { CDialog::OnDestroy(); UpdateData(true); ... }
 //    private:
 //     void OnFileOpen();
 //     std::string m_strUrl;

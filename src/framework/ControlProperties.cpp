@@ -60,23 +60,35 @@ bool IsPlainTextStatic(const QWidget* control) { return (GetStyle(control) & 0xF
 
 std::string GetWindowText(const QWidget* control) {
   QString text;
-  if (auto* edit = qobject_cast<const QLineEdit*>(control)) text = edit->text();
-  else if (auto* combo = qobject_cast<const QComboBox*>(control)) text = combo->currentText();
-  else if (auto* button = qobject_cast<const QAbstractButton*>(control)) text = button->text();
-  else if (auto* label = qobject_cast<const QLabel*>(control)) text = label->text();
-  else if (auto* box = qobject_cast<const QGroupBox*>(control)) text = box->title();
-  else if (control) text = control->windowTitle();
+  if (auto* edit = qobject_cast<const QLineEdit*>(control))
+    text = edit->text();
+  else if (auto* combo = qobject_cast<const QComboBox*>(control))
+    text = combo->currentText();
+  else if (auto* button = qobject_cast<const QAbstractButton*>(control))
+    text = button->text();
+  else if (auto* label = qobject_cast<const QLabel*>(control))
+    text = label->text();
+  else if (auto* box = qobject_cast<const QGroupBox*>(control))
+    text = box->title();
+  else if (control)
+    text = control->windowTitle();
   return text.toUtf8().toStdString();
 }
 
 void SetWindowText(QWidget* control, const std::string& bytes) {
   const QString text = DisplayText(bytes);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
-  else if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(text);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-  else if (auto* box = qobject_cast<QGroupBox*>(control)) box->setTitle(text);
-  else if (control) control->setWindowTitle(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    edit->setText(text);
+  else if (auto* combo = qobject_cast<QComboBox*>(control))
+    combo->setEditText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->setText(text);
+  else if (auto* label = qobject_cast<QLabel*>(control))
+    label->setText(text);
+  else if (auto* box = qobject_cast<QGroupBox*>(control))
+    box->setTitle(text);
+  else if (control)
+    control->setWindowTitle(text);
 }
 
 }  // namespace linkrake

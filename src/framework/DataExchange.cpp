@@ -9,7 +9,8 @@
 namespace linkrake {
 
 void CDataExchange::Fail(int id) {
-  if (!failed_) qWarning("data exchange: template %d has no usable control %d", m_pDlgWnd->TemplateId(), id);
+  if (!failed_)
+    qWarning("data exchange: template %d has no usable control %d", m_pDlgWnd->TemplateId(), id);
   failed_ = true;
   failedId_ = id;
 }
@@ -17,8 +18,10 @@ void CDataExchange::Fail(int id) {
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
   QWidget* control = dx.m_pDlgWnd->GetDlgItem(id);
   if (!control) return dx.Fail(id);
-  if (dx.m_bSaveAndValidate) value = GetWindowText(control);
-  else SetWindowText(control, value);
+  if (dx.m_bSaveAndValidate)
+    value = GetWindowText(control);
+  else
+    SetWindowText(control, value);
 }
 
 void DDX_CBString(CDataExchange& dx, int id, std::string& value) {

@@ -32,14 +32,16 @@ bool TakesFocus(ControlKind kind) {
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
     case ControlKind::ListView:
-    case ControlKind::ComboBox: return true;
-    default: return false;
+    case ControlKind::ComboBox:
+      return true;
+    default:
+      return false;
   }
 }
 
 Qt::Alignment HorizontalAlignment(std::uint32_t kindBits) {
   if (kindBits == 1) return Qt::AlignHCenter;  // ES_CENTER, SS_CENTER
-  if (kindBits == 2) return Qt::AlignRight;  // ES_RIGHT, SS_RIGHT
+  if (kindBits == 2) return Qt::AlignRight;    // ES_RIGHT, SS_RIGHT
   return Qt::AlignLeft;
 }
 
@@ -91,25 +93,36 @@ void ConfigureCombo(QComboBox& combo, const ControlTemplate& c, DialogBaseUnits 
   const int listHeight = MapDialogY(c.cy, base) - fieldHeight;
   const int itemHeight = std::max(1, combo.fontMetrics().height());
   combo.setMaxVisibleItems(std::max(1, listHeight / itemHeight));
-  combo.setGeometry(MapDialogX(c.x, base), MapDialogY(c.y, base), MapDialogX(c.cx, base), fieldHeight);
+  combo.setGeometry(MapDialogX(c.x, base), MapDialogY(c.y, base), MapDialogX(c.cx, base),
+                    fieldHeight);
 }
 
 }  // namespace
 
 QWidget* DialogBuilder::CreateControl(const ControlTemplate& c, QWidget* parent) {
   switch (c.kind()) {
-    case ControlKind::Edit: return new QLineEdit(parent);
+    case ControlKind::Edit:
+      return new QLineEdit(parent);
     case ControlKind::PushButton:
-    case ControlKind::DefPushButton: return new QPushButton(parent);
-    case ControlKind::CheckBox: return new QCheckBox(parent);
-    case ControlKind::RadioButton: return new QRadioButton(parent);
-    case ControlKind::GroupBox: return new QGroupBox(parent);
+    case ControlKind::DefPushButton:
+      return new QPushButton(parent);
+    case ControlKind::CheckBox:
+      return new QCheckBox(parent);
+    case ControlKind::RadioButton:
+      return new QRadioButton(parent);
+    case ControlKind::GroupBox:
+      return new QGroupBox(parent);
     case ControlKind::StaticText:
-    case ControlKind::StaticIcon: return new QLabel(parent);
-    case ControlKind::ListView: return new QTreeView(parent);
-    case ControlKind::ProgressBar: return new QProgressBar(parent);
-    case ControlKind::ComboBox: return new QComboBox(parent);
-    case ControlKind::Unknown: break;
+    case ControlKind::StaticIcon:
+      return new QLabel(parent);
+    case ControlKind::ListView:
+      return new QTreeView(parent);
+    case ControlKind::ProgressBar:
+      return new QProgressBar(parent);
+    case ControlKind::ComboBox:
+      return new QComboBox(parent);
+    case ControlKind::Unknown:
+      break;
   }
   return new QWidget(parent);
 }
@@ -145,13 +158,16 @@ void DialogBuilder::Configure(QWidget& w, const ControlTemplate& c, DialogBaseUn
   }
   w.setEnabled(!(c.style & WS_DISABLED));
   w.setHidden(!(c.style & WS_VISIBLE));
-  if (!TakesFocus(kind)) w.setFocusPolicy(Qt::NoFocus);
-  else w.setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  if (!TakesFocus(kind))
+    w.setFocusPolicy(Qt::NoFocus);
+  else
+    w.setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void DialogBuilder::Order(const std::vector<QWidget*>& controls) {
   for (QWidget* w : controls) w->lower();
-  for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+  for (std::size_t i = 1; i < controls.size(); ++i)
+    QWidget::setTabOrder(controls[i - 1], controls[i]);
 }
 
 QMenuBar* DialogBuilder::BuildMenuBar(const MenuTemplate& menu, QWidget* parent) {
@@ -164,8 +180,10 @@ QMenuBar* DialogBuilder::BuildMenuBar(const MenuTemplate& menu, QWidget* parent)
     }
     QMenu* sub = bar->addMenu(DisplayText(popup.text));
     for (const MenuItemTemplate& item : popup.items) {
-      if (item.kind == MenuItemTemplate::Kind::Separator) sub->addSeparator();
-      else sub->addAction(DisplayText(item.text))->setData(item.id);
+      if (item.kind == MenuItemTemplate::Kind::Separator)
+        sub->addSeparator();
+      else
+        sub->addAction(DisplayText(item.text))->setData(item.id);
     }
   }
   return bar;

@@ -12,9 +12,9 @@
 // its list as tall as the template's height allows).
 //
 // Geometry converts from dialog units through the template's font; the texts take that font
-// or, where a text would be clipped, a smaller size of it (see TextFit.h). The controls are children
-// of a client widget of the template's size; a template menu becomes a QMenuBar above it and
-// the dialog takes the fixed size of both. Tab and stacking order follow the template order.
+// or, where a text would be clipped, a smaller size of it (see TextFit.h). The controls are
+// children of a client widget of the template's size; a template menu becomes a QMenuBar above it
+// and the dialog takes the fixed size of both. Tab and stacking order follow the template order.
 // Every control carries its id and style word (see ControlProperties.h).
 #include <QDialog>
 #include <QMenuBar>
@@ -27,8 +27,8 @@
 namespace linkrake {
 
 struct BuiltDialog {
-  QMenuBar* menuBar = nullptr;  // nullptr when the template names no menu
-  QWidget* client = nullptr;  // the client area; parent of every control
+  QMenuBar* menuBar = nullptr;     // nullptr when the template names no menu
+  QWidget* client = nullptr;       // the client area; parent of every control
   std::vector<QWidget*> controls;  // one per template control, in template order
   DialogBaseUnits baseUnits{};
 };

@@ -14,7 +14,8 @@ namespace linkrake {
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-  const std::int64_t divisor = denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
+  const std::int64_t divisor =
+      denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
   const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
   const bool negative = (product < 0) != (denominator < 0);
   return static_cast<int>(negative ? -magnitude : magnitude);
@@ -22,7 +23,8 @@ int MulDiv(int number, int numerator, int denominator) {
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
@@ -46,7 +48,9 @@ QFont DialogFont(const DialogTemplate& t) {
   }
   // Points to pixels as the classic dialog manager does it (whole pixels, MulDiv rounding),
   // so the base units do not depend on fractional glyph scaling.
-  const int dpi = QGuiApplication::primaryScreen() ? qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) : 96;
+  const int dpi = QGuiApplication::primaryScreen()
+                      ? qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY())
+                      : 96;
   font.setPixelSize(std::max(1, MulDiv(t.pointSize > 0 ? t.pointSize : 8, dpi, 72)));
   if (t.fontWeight >= 600) font.setBold(true);
   font.setItalic(t.fontItalic);

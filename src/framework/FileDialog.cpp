@@ -33,7 +33,8 @@ QString QtFilterPatterns(const std::string& patterns) {
 }
 
 QString QtFilter(const FileFilter& filter) {
-  return DisplayText(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) + QLatin1Char(')');
+  return DisplayText(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) +
+         QLatin1Char(')');
 }
 
 std::string& StateFolder() {
@@ -55,7 +56,9 @@ class QtSettingsRedirect {
     }
     Point(folder);
   }
-  ~QtSettingsRedirect() { Point(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)); }
+  ~QtSettingsRedirect() {
+    Point(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  }
   QtSettingsRedirect(const QtSettingsRedirect&) = delete;
   QtSettingsRedirect& operator=(const QtSettingsRedirect&) = delete;
 
@@ -76,7 +79,8 @@ void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
   if (!name || !types) return;
   auto typed = std::make_shared<QString>();
   // The index changes before Qt rewrites the name; the choice is announced after.
-  QObject::connect(types, &QComboBox::currentIndexChanged, &dialog, [name, typed] { *typed = name->text(); });
+  QObject::connect(types, &QComboBox::currentIndexChanged, &dialog,
+                   [name, typed] { *typed = name->text(); });
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [name, typed] {
     if (name->text() != *typed) name->setText(*typed);
   });
@@ -84,10 +88,13 @@ void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
 
 // The 1-based index of the filter the dialog reports as current. With the patterns hidden, Qt
 // reports the filter as it shows it (the description alone).
-int FilterIndexOf(const QString& selected, const QStringList& filters, const FileDialogRequest& request) {
+int FilterIndexOf(const QString& selected, const QStringList& filters,
+                  const FileDialogRequest& request) {
   auto index = filters.indexOf(selected);
   for (qsizetype i = 0; index < 0 && i < static_cast<qsizetype>(request.filters.size()); ++i)
-    if (DisplayText(request.filters[static_cast<std::size_t>(i)].description).simplified() == selected.simplified()) index = i;
+    if (DisplayText(request.filters[static_cast<std::size_t>(i)].description).simplified() ==
+        selected.simplified())
+      index = i;
   return index < 0 ? 1 : static_cast<int>(index) + 1;
 }
 
@@ -106,7 +113,8 @@ class QtFileDialogService : public IFileDialogService {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,
                      request.open || !(request.flags & OFN_OVERWRITEPROMPT));
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
+    if (!request.defaultExtension.empty())
+      dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
     QStringList filters;
     for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
     if (!filters.isEmpty()) {
@@ -119,7 +127,8 @@ class QtFileDialogService : public IFileDialogService {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
     result.accepted = true;
     result.pathName = dialog.selectedFiles().front().toUtf8().toStdString();
-    if (!filters.isEmpty()) result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters, request);
+    if (!filters.isEmpty())
+      result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters, request);
 
     return result;
   }

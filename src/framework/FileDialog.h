@@ -16,7 +16,7 @@ inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
 
 struct FileFilter {
   std::string description;  // "Text files(*.txt)"
-  std::string pattern;  // "*.txt"; several patterns separated by ';'
+  std::string pattern;      // "*.txt"; several patterns separated by ';'
 };
 
 // Splits a filter block "desc\0pattern\0desc\0pattern\0\0" into its pairs.
@@ -35,7 +35,7 @@ struct FileDialogRequest {
 struct FileDialogResult {
   bool accepted = false;
   std::string pathName;  // the full path, as entered
-  int filterIndex = 0;  // 1-based index of the filter current at the end, 0 without filters
+  int filterIndex = 0;   // 1-based index of the filter current at the end, 0 without filters
 };
 
 class IFileDialogService {

@@ -23,8 +23,10 @@ std::vector<QAction*> CommandActions(const QMenuBar& menuBar) {
   std::vector<QAction*> commands;
   std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
     for (QAction* action : actions) {
-      if (action->menu()) collect(action->menu()->actions());
-      else if (!action->isSeparator()) commands.push_back(action);
+      if (action->menu())
+        collect(action->menu()->actions());
+      else if (!action->isSeparator())
+        commands.push_back(action);
     }
   };
   collect(menuBar.actions());

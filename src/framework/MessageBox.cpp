@@ -16,11 +16,16 @@ namespace {
 
 QMessageBox::Icon IconOf(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Error: return QMessageBox::Critical;
-    case BoxIcon::Question: return QMessageBox::Question;
-    case BoxIcon::Exclamation: return QMessageBox::Warning;
-    case BoxIcon::Information: return QMessageBox::Information;
-    case BoxIcon::None: break;
+    case BoxIcon::Error:
+      return QMessageBox::Critical;
+    case BoxIcon::Question:
+      return QMessageBox::Question;
+    case BoxIcon::Exclamation:
+      return QMessageBox::Warning;
+    case BoxIcon::Information:
+      return QMessageBox::Information;
+    case BoxIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -28,11 +33,14 @@ QMessageBox::Icon IconOf(BoxIcon icon) {
 // The buttons of a box type, left to right, each with the code it answers.
 std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(BoxButtons buttons) {
   switch (buttons) {
-    case BoxButtons::OkCancel: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case BoxButtons::OkCancel:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case BoxButtons::YesNoCancel:
       return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case BoxButtons::YesNo: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case BoxButtons::Ok: break;
+    case BoxButtons::YesNo:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case BoxButtons::Ok:
+      break;
   }
   return {{QMessageBox::Ok, IDOK}};
 }
@@ -54,8 +62,10 @@ class QtMessageBoxService : public IMessageBoxService {
     }
     // The first button is the default; Escape answers Cancel, or OK in a box that has only OK.
     box.setDefaultButton(buttons.front().first);
-    if (cancel) box.setEscapeButton(cancel);
-    else if (buttons.size() == 1) box.setEscapeButton(box.button(buttons.front().first));
+    if (cancel)
+      box.setEscapeButton(cancel);
+    else if (buttons.size() == 1)
+      box.setEscapeButton(box.button(buttons.front().first));
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, code] : buttons)

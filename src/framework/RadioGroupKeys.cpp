@@ -16,7 +16,8 @@ void UpdateTabStop(QButtonGroup& group) {
   QAbstractButton* stop = group.checkedButton();
   for (QAbstractButton* button : buttons)
     if (!stop && Usable(button)) stop = button;
-  for (QAbstractButton* button : buttons) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  for (QAbstractButton* button : buttons)
+    button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 class ArrowKeys : public QObject {
@@ -31,10 +32,15 @@ class ArrowKeys : public QObject {
     int step = 0;
     switch (key->key()) {
       case Qt::Key_Up:
-      case Qt::Key_Left: step = -1; break;
+      case Qt::Key_Left:
+        step = -1;
+        break;
       case Qt::Key_Down:
-      case Qt::Key_Right: step = 1; break;
-      default: return false;
+      case Qt::Key_Right:
+        step = 1;
+        break;
+      default:
+        return false;
     }
     const QList<QAbstractButton*> buttons = group_.buttons();
     const auto at = buttons.indexOf(qobject_cast<QAbstractButton*>(watched));
@@ -61,7 +67,8 @@ void KeyboardRadioGroup(QButtonGroup& group) {
   auto* keys = group.findChild<ArrowKeys*>(QString(), Qt::FindDirectChildrenOnly);
   if (!keys) {
     keys = new ArrowKeys(group);
-    QObject::connect(&group, &QButtonGroup::buttonToggled, keys, [&group] { UpdateTabStop(group); });
+    QObject::connect(&group, &QButtonGroup::buttonToggled, keys,
+                     [&group] { UpdateTabStop(group); });
   }
   for (QAbstractButton* button : group.buttons()) {
     // Auto-exclusive is what makes a button a radio button to a screen reader; the group

@@ -41,7 +41,9 @@ void FitTextFont(QWidget& client, const std::vector<QWidget*>& controls) {
   for (int size = full; size >= smallest; --size) {
     font.setPixelSize(size);
     client.setFont(font);
-    if (std::all_of(controls.begin(), controls.end(), [](const QWidget* c) { return TextFits(*c); })) return;
+    if (std::all_of(controls.begin(), controls.end(),
+                    [](const QWidget* c) { return TextFits(*c); }))
+      return;
   }
 }
 

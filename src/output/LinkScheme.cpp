@@ -21,7 +21,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 bool IsBrowserAddress(std::string_view text) {
-  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") || StartsWithNoCase(text, "ftp://");
+  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
+         StartsWithNoCase(text, "ftp://");
 }
 
 bool IsWebLink(std::string_view text) {
@@ -32,8 +33,9 @@ bool IsWebLink(std::string_view text) {
     const char c = text[i];
     if (IsIgnoredInside(c)) continue;
     if (c == ':') break;
-    const bool fits = scheme.empty() ? IsAsciiLetter(c)
-                                     : IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+    const bool fits = scheme.empty()
+                          ? IsAsciiLetter(c)
+                          : IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
     // Anything else before a colon makes the text a relative address.
     if (!fits) return true;
     scheme += Lower(c);

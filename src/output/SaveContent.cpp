@@ -5,7 +5,8 @@
 namespace linkrake {
 namespace {
 
-constexpr std::string_view kHtmlHeaderStart = "<html> \n<head> \n<title>Morvane Linkrake results of ";
+constexpr std::string_view kHtmlHeaderStart =
+    "<html> \n<head> \n<title>Morvane Linkrake results of ";
 constexpr std::string_view kHtmlHeaderEnd =
     "</title> \n<meta name=\"GENERATOR\" content=\"Morvane\"> \n</head> \n"
     "<body bgcolor=\"#C0C0C0\"> </body>\n";
@@ -23,10 +24,14 @@ struct Appender {
 
 std::string_view Entity(char c) {
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return "&quot;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return "&quot;";
   }
 }
 

@@ -7,7 +7,7 @@
 namespace linkrake {
 
 constexpr char foldAsciiCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string foldAsciiCase(std::string_view text);

@@ -13,33 +13,33 @@ enum class RegistryRoot { CurrentUser };
 inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 
 class CRegistryAccess {
-public:
-    // The text ReadStringValue gives for a key or value that cannot be read.
-    static constexpr char kUnreadable[] = "-1";
+ public:
+  // The text ReadStringValue gives for a key or value that cannot be read.
+  static constexpr char kUnreadable[] = "-1";
 
-    // Works on the given store; by default the user's store at its usual place.
-    explicit CRegistryAccess(SettingsStore store = SettingsStore());
-    virtual ~CRegistryAccess();
+  // Works on the given store; by default the user's store at its usual place.
+  explicit CRegistryAccess(SettingsStore store = SettingsStore());
+  virtual ~CRegistryAccess();
 
-    bool KeyExists(RegistryRoot root, std::string path);
-    // False when the key or the value cannot be read. Without caseSensitive the texts are equal
-    // when they differ at most in the case of A-Z.
-    bool ValueEquals(RegistryRoot root, std::string path, std::string name, std::string text,
-                     bool caseSensitive);
-    // The stored text up to its first NUL byte, or kUnreadable.
-    std::string ReadStringValue(RegistryRoot root, std::string path, std::string name);
-    // Makes the key and every missing key above it; the text is stored up to its first NUL byte.
-    // True exactly when the value was stored.
-    bool WriteStringValue(RegistryRoot root, std::string path, std::string name, std::string text);
+  bool KeyExists(RegistryRoot root, std::string path);
+  // False when the key or the value cannot be read. Without caseSensitive the texts are equal
+  // when they differ at most in the case of A-Z.
+  bool ValueEquals(RegistryRoot root, std::string path, std::string name, std::string text,
+                   bool caseSensitive);
+  // The stored text up to its first NUL byte, or kUnreadable.
+  std::string ReadStringValue(RegistryRoot root, std::string path, std::string name);
+  // Makes the key and every missing key above it; the text is stored up to its first NUL byte.
+  // True exactly when the value was stored.
+  bool WriteStringValue(RegistryRoot root, std::string path, std::string name, std::string text);
 
-    // Runs `steps`, whose operations then form one step for every other program: they look and
-    // write with the store locked. False, without running them, when the store stays locked.
-    bool Transaction(const std::function<void()>& steps);
+  // Runs `steps`, whose operations then form one step for every other program: they look and
+  // write with the store locked. False, without running them, when the store stays locked.
+  bool Transaction(const std::function<void()>& steps);
 
-private:
-    SettingsStore& StoreFor(RegistryRoot root);
+ private:
+  SettingsStore& StoreFor(RegistryRoot root);
 
-    SettingsStore m_store;
+  SettingsStore m_store;
 };
 
 }  // namespace linkrake

@@ -18,27 +18,27 @@ inline constexpr char kRecentUrlSaveFailedMessage[] = "Unable to put data in the
 std::string RecentUrlEntryKey(int n);
 
 enum class RecentUrlSaveResult {
-    NothingToSave,  // the text was empty
-    AlreadyStored,  // an entry holds it already (ignoring the case of A-Z); nothing changed
-    Stored,         // written into the first free entry
-    Shifted,        // all entries were taken: it is entry 1 now and the oldest was dropped
-    Failed,         // it could not be stored: the caller shows kRecentUrlSaveFailedMessage
+  NothingToSave,  // the text was empty
+  AlreadyStored,  // an entry holds it already (ignoring the case of A-Z); nothing changed
+  Stored,         // written into the first free entry
+  Shifted,        // all entries were taken: it is entry 1 now and the oldest was dropped
+  Failed,         // it could not be stored: the caller shows kRecentUrlSaveFailedMessage
 };
 
 class RecentUrlStore {
-public:
-    explicit RecentUrlStore(CRegistryAccess& registry);
+ public:
+  explicit RecentUrlStore(CRegistryAccess& registry);
 
-    // The entries that exist, entry 1 first; an unreadable one as "-1", empty ones as they are.
-    std::vector<std::string> Load();
+  // The entries that exist, entry 1 first; an unreadable one as "-1", empty ones as they are.
+  std::vector<std::string> Load();
 
-    RecentUrlSaveResult Save(const std::string& address);
+  RecentUrlSaveResult Save(const std::string& address);
 
-private:
-    RecentUrlSaveResult SaveLocked(const std::string& address);
-    bool Shift(const std::string& address);
+ private:
+  RecentUrlSaveResult SaveLocked(const std::string& address);
+  bool Shift(const std::string& address);
 
-    CRegistryAccess& m_registry;
+  CRegistryAccess& m_registry;
 };
 
 }  // namespace linkrake

@@ -28,77 +28,77 @@ const QString kDefaultValue = QStringLiteral("Default");
 const QString kKeyMark = QStringLiteral("Key");
 
 QString toQString(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 // Latin-1 keeps every byte of a name as one character.
 QString settingsName(std::string_view name) {
-    const std::string folded = foldAsciiCase(name);
-    return QString::fromLatin1(folded.data(), static_cast<qsizetype>(folded.size()));
+  const std::string folded = foldAsciiCase(name);
+  return QString::fromLatin1(folded.data(), static_cast<qsizetype>(folded.size()));
 }
 
 // The QSettings group of a key path ("" for the root), or nothing for an unusable path: an empty
 // name (a leading, trailing or doubled backslash), a control character, or a slash, which
 // QSettings would take for a group of its own.
 std::optional<QString> groupOf(std::string_view path) {
-    QString group;
-    while (!path.empty()) {
-        const std::size_t cut = path.find('\\');
-        const std::string_view name = path.substr(0, cut);
-        const bool unusable = std::ranges::any_of(name, [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/';
-        });
-        if (name.empty() || unusable || cut + 1 == path.size()) {
-            return std::nullopt;
-        }
-        group += (group.isEmpty() ? QString() : QStringLiteral("/")) + settingsName(name);
-        path.remove_prefix(cut == std::string_view::npos ? path.size() : cut + 1);
+  QString group;
+  while (!path.empty()) {
+    const std::size_t cut = path.find('\\');
+    const std::string_view name = path.substr(0, cut);
+    const bool unusable = std::ranges::any_of(
+        name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/'; });
+    if (name.empty() || unusable || cut + 1 == path.size()) {
+      return std::nullopt;
     }
-    return group;
+    group += (group.isEmpty() ? QString() : QStringLiteral("/")) + settingsName(name);
+    path.remove_prefix(cut == std::string_view::npos ? path.size() : cut + 1);
+  }
+  return group;
 }
 
 std::optional<QString> valueKeyOf(std::string_view keyPath, std::string_view valueName) {
-    const std::optional<QString> group = groupOf(keyPath);
-    if (!group || valueName.find('/') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const QString leaf = valueName.empty() ? kDefaultValue : settingsName(valueName);
-    return group->isEmpty() ? leaf : *group + QLatin1Char('/') + leaf;
+  const std::optional<QString> group = groupOf(keyPath);
+  if (!group || valueName.find('/') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const QString leaf = valueName.empty() ? kDefaultValue : settingsName(valueName);
+  return group->isEmpty() ? leaf : *group + QLatin1Char('/') + leaf;
 }
 
 // Text stays readable in the file; other bytes are kept as they are.
 QVariant toVariant(std::string_view data) {
-    const QByteArrayView bytes(data.data(), static_cast<qsizetype>(data.size()));
-    return bytes.isValidUtf8() ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes.toByteArray());
+  const QByteArrayView bytes(data.data(), static_cast<qsizetype>(data.size()));
+  return bytes.isValidUtf8() ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes.toByteArray());
 }
 
 std::string fromVariant(const QVariant& value) {
-    return (value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8()).toStdString();
+  return (value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8())
+      .toStdString();
 }
 
 bool hasEntries(const QVariantMap& entries, const QString& group) {
-    const QString prefix = group + QLatin1Char('/');
-    const auto next = entries.lowerBound(prefix);
-    return next != entries.end() && next.key().startsWith(prefix);
+  const QString prefix = group + QLatin1Char('/');
+  const auto next = entries.lowerBound(prefix);
+  return next != entries.end() && next.key().startsWith(prefix);
 }
 
 void removeGroup(QVariantMap& entries, const QString& group) {
-    const QString prefix = group + QLatin1Char('/');
-    for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
-        it = entries.erase(it);
-    }
+  const QString prefix = group + QLatin1Char('/');
+  for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
+    it = entries.erase(it);
+  }
 }
 
 std::optional<QByteArray> readBytes(const QString& file) {
-    QFile in(file);
-    if (!in.exists()) {
-        return QByteArray();
-    }
-    QByteArray bytes;
-    if (in.open(QIODevice::ReadOnly)) {
-        bytes = in.readAll();
-    }
-    return in.isOpen() && in.error() == QFileDevice::NoError ? std::optional(bytes) : std::nullopt;
+  QFile in(file);
+  if (!in.exists()) {
+    return QByteArray();
+  }
+  QByteArray bytes;
+  if (in.open(QIODevice::ReadOnly)) {
+    bytes = in.readAll();
+  }
+  return in.isOpen() && in.error() == QFileDevice::NoError ? std::optional(bytes) : std::nullopt;
 }
 
 // The file is read and written through copies of its own: QSettings reads a file it has read
@@ -107,201 +107,206 @@ std::optional<QByteArray> readBytes(const QString& file) {
 
 // What QSettings reads from these bytes; AccessError when no copy can be made.
 QSettings::Status parse(const QByteArray& bytes, QVariantMap& entries) {
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
-        return QSettings::AccessError;
-    }
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
-    for (const QString& key : settings.allKeys()) {
-        entries.insert(key, settings.value(key));
-    }
-    return settings.status();
+  QTemporaryFile copy;
+  if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+    return QSettings::AccessError;
+  }
+  QSettings settings(copy.fileName(), QSettings::IniFormat);
+  for (const QString& key : settings.allKeys()) {
+    entries.insert(key, settings.value(key));
+  }
+  return settings.status();
 }
 
 // The bytes QSettings writes for these entries, read back to be sure: Qt 6.4's does not notice a
 // write that fails while its last buffer is flushed (a full disk) and reports success.
 std::optional<QByteArray> format(const QVariantMap& entries) {
-    QTemporaryFile copy;
-    if (!copy.open()) {
-        return std::nullopt;
-    }
-    QSettings settings(copy.fileName(), QSettings::IniFormat);
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        settings.setValue(it.key(), it.value());
-    }
-    settings.sync();
-    std::optional<QByteArray> bytes = readBytes(copy.fileName());
-    QVariantMap written;
-    if (settings.status() != QSettings::NoError || !bytes || parse(*bytes, written) != QSettings::NoError ||
-        written != entries) {
-        return std::nullopt;
-    }
-    return bytes;
+  QTemporaryFile copy;
+  if (!copy.open()) {
+    return std::nullopt;
+  }
+  QSettings settings(copy.fileName(), QSettings::IniFormat);
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    settings.setValue(it.key(), it.value());
+  }
+  settings.sync();
+  std::optional<QByteArray> bytes = readBytes(copy.fileName());
+  QVariantMap written;
+  if (settings.status() != QSettings::NoError || !bytes ||
+      parse(*bytes, written) != QSettings::NoError || written != entries) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 // Replaces the file in one step, unbuffered so that a short write shows at write() itself. A file
 // the user made read-only stays as it is, even though its folder would let us replace it.
 bool save(const QString& file, const QByteArray& bytes) {
-    const QFileInfo existing(file);
-    if (existing.exists() && !existing.isWritable()) {
-        return false;
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    if (!existing.exists()) {
-        // Recent addresses and files are the user's own business.
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+  const QFileInfo existing(file);
+  if (existing.exists() && !existing.isWritable()) {
+    return false;
+  }
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    return false;
+  }
+  if (!existing.exists()) {
+    // Recent addresses and files are the user's own business.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 }  // namespace
 
 SettingsStore::SettingsStore() : SettingsStore(defaultSettingsFolder()) {}
 
-SettingsStore::SettingsStore(const std::filesystem::path& folder) : m_file(folder / kSettingsFileName) {}
+SettingsStore::SettingsStore(const std::filesystem::path& folder)
+    : m_file(folder / kSettingsFileName) {}
 
 // A file that cannot be parsed is set aside under the lock, after a second look: another
 // instance may just have replaced it or set it aside already.
 std::optional<QVariantMap> SettingsStore::load(bool locked) const {
-    const QString file = toQString(m_file);
-    const std::optional<QByteArray> bytes = readBytes(file);
-    QVariantMap entries;
-    const QSettings::Status status = bytes ? parse(*bytes, entries) : QSettings::AccessError;
-    if (status != QSettings::FormatError) {
-        return status == QSettings::NoError ? std::optional(entries) : std::nullopt;
-    }
-    if (!locked) {
-        QLockFile lock(file + QStringLiteral(".lock"));
-        return lock.tryLock(kLockWaitMs) ? load(true) : std::nullopt;
-    }
-    const QString stem = file + QStringLiteral(".corrupt-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = stem;
-    for (int n = 2; QFile::exists(target); ++n) {
-        target = stem + QLatin1Char('-') + QString::number(n);
-    }
-    if (!QFile::rename(file, target)) {
-        qWarning("Settings file %s cannot be read and cannot be set aside", qPrintable(file));
-        return std::nullopt;
-    }
-    qWarning("Settings file %s cannot be read; kept as %s, starting with empty settings", qPrintable(file),
-             qPrintable(target));
-    return QVariantMap();
+  const QString file = toQString(m_file);
+  const std::optional<QByteArray> bytes = readBytes(file);
+  QVariantMap entries;
+  const QSettings::Status status = bytes ? parse(*bytes, entries) : QSettings::AccessError;
+  if (status != QSettings::FormatError) {
+    return status == QSettings::NoError ? std::optional(entries) : std::nullopt;
+  }
+  if (!locked) {
+    QLockFile lock(file + QStringLiteral(".lock"));
+    return lock.tryLock(kLockWaitMs) ? load(true) : std::nullopt;
+  }
+  const QString stem = file + QStringLiteral(".corrupt-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = stem;
+  for (int n = 2; QFile::exists(target); ++n) {
+    target = stem + QLatin1Char('-') + QString::number(n);
+  }
+  if (!QFile::rename(file, target)) {
+    qWarning("Settings file %s cannot be read and cannot be set aside", qPrintable(file));
+    return std::nullopt;
+  }
+  qWarning("Settings file %s cannot be read; kept as %s, starting with empty settings",
+           qPrintable(file), qPrintable(target));
+  return QVariantMap();
 }
 
 bool SettingsStore::transaction(const std::function<void()>& steps) {
-    if (!m_locked) {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_file.parent_path(), ignored);
-        QLockFile lock(toQString(m_file) + QStringLiteral(".lock"));
-        // Where no lock can be made nothing can be written either: reading goes on, and a
-        // change fails on its own.
-        if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
-            return false;
-        }
-        m_locked = true;
-        steps();
-        m_locked = false;
-        return true;
+  if (!m_locked) {
+    std::error_code ignored;
+    std::filesystem::create_directories(m_file.parent_path(), ignored);
+    QLockFile lock(toQString(m_file) + QStringLiteral(".lock"));
+    // Where no lock can be made nothing can be written either: reading goes on, and a
+    // change fails on its own.
+    if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
+      return false;
     }
+    m_locked = true;
     steps();
+    m_locked = false;
     return true;
+  }
+  steps();
+  return true;
 }
 
 // `edit` returns false when there is nothing to write.
 bool SettingsStore::change(const std::function<bool(QVariantMap&)>& edit) {
-    if (!m_locked) {
-        bool changed = false;
-        return transaction([&] { changed = change(edit); }) && changed;
-    }
-    std::optional<QVariantMap> entries = load(true);
-    if (!entries || !edit(*entries)) {
-        return entries.has_value();
-    }
-    const std::optional<QByteArray> bytes = format(*entries);
-    return bytes && save(toQString(m_file), *bytes);
+  if (!m_locked) {
+    bool changed = false;
+    return transaction([&] { changed = change(edit); }) && changed;
+  }
+  std::optional<QVariantMap> entries = load(true);
+  if (!entries || !edit(*entries)) {
+    return entries.has_value();
+  }
+  const std::optional<QByteArray> bytes = format(*entries);
+  return bytes && save(toQString(m_file), *bytes);
 }
 
 bool SettingsStore::keyExists(std::string_view path) const {
-    const std::optional<QString> group = groupOf(path);
-    const std::optional<QVariantMap> entries = group ? load(m_locked) : std::nullopt;
-    return entries && (group->isEmpty() || hasEntries(*entries, *group));
+  const std::optional<QString> group = groupOf(path);
+  const std::optional<QVariantMap> entries = group ? load(m_locked) : std::nullopt;
+  return entries && (group->isEmpty() || hasEntries(*entries, *group));
 }
 
-std::optional<std::string> SettingsStore::readValue(std::string_view keyPath, std::string_view valueName) const {
-    const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-    const std::optional<QVariantMap> entries = key ? load(m_locked) : std::nullopt;
-    if (!entries || !entries->contains(*key)) {
-        return std::nullopt;
-    }
-    return fromVariant(entries->value(*key));
+std::optional<std::string> SettingsStore::readValue(std::string_view keyPath,
+                                                    std::string_view valueName) const {
+  const std::optional<QString> key = valueKeyOf(keyPath, valueName);
+  const std::optional<QVariantMap> entries = key ? load(m_locked) : std::nullopt;
+  if (!entries || !entries->contains(*key)) {
+    return std::nullopt;
+  }
+  return fromVariant(entries->value(*key));
 }
 
 bool SettingsStore::createKey(std::string_view path) {
-    const std::optional<QString> group = groupOf(path);
-    return group && change([&](QVariantMap& entries) {
-               if (group->isEmpty() || hasEntries(entries, *group)) {
-                   return false;
-               }
-               entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
-               return true;
-           });
+  const std::optional<QString> group = groupOf(path);
+  return group && change([&](QVariantMap& entries) {
+           if (group->isEmpty() || hasEntries(entries, *group)) {
+             return false;
+           }
+           entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
+           return true;
+         });
 }
 
-bool SettingsStore::writeValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
-    const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-    return key && change([&](QVariantMap& entries) {
-               if (entries.contains(*key) && fromVariant(entries.value(*key)) == data) {
-                   return false;
-               }
-               entries.insert(*key, toVariant(data));
-               return true;
-           });
+bool SettingsStore::writeValue(std::string_view keyPath, std::string_view valueName,
+                               std::string_view data) {
+  const std::optional<QString> key = valueKeyOf(keyPath, valueName);
+  return key && change([&](QVariantMap& entries) {
+           if (entries.contains(*key) && fromVariant(entries.value(*key)) == data) {
+             return false;
+           }
+           entries.insert(*key, toVariant(data));
+           return true;
+         });
 }
 
 bool SettingsStore::deleteTree(std::string_view path) {
-    const std::optional<QString> group = groupOf(path);
-    return group && !group->isEmpty() && change([&](QVariantMap& entries) {
-               if (!hasEntries(entries, *group)) {
-                   return false;
-               }
-               removeGroup(entries, *group);
-               // As in the registry, the key above stays, also when this was all it held.
-               const QString parent = group->left(std::max<qsizetype>(group->lastIndexOf(QLatin1Char('/')), 0));
-               if (!parent.isEmpty() && !hasEntries(entries, parent)) {
-                   entries.insert(parent + QLatin1Char('/') + kKeyMark, QString());
-               }
-               return true;
-           });
+  const std::optional<QString> group = groupOf(path);
+  return group && !group->isEmpty() && change([&](QVariantMap& entries) {
+           if (!hasEntries(entries, *group)) {
+             return false;
+           }
+           removeGroup(entries, *group);
+           // As in the registry, the key above stays, also when this was all it held.
+           const QString parent =
+               group->left(std::max<qsizetype>(group->lastIndexOf(QLatin1Char('/')), 0));
+           if (!parent.isEmpty() && !hasEntries(entries, parent)) {
+             entries.insert(parent + QLatin1Char('/') + kKeyMark, QString());
+           }
+           return true;
+         });
 }
 
-bool SettingsStore::replaceKey(std::string_view path, const std::vector<std::pair<std::string, std::string>>& values) {
-    const std::optional<QString> group = groupOf(path);
-    std::vector<std::pair<QString, QVariant>> entries;
-    for (const auto& [name, data] : values) {
-        const std::optional<QString> key = valueKeyOf(path, name);
-        if (!key) {
-            return false;
-        }
-        entries.emplace_back(*key, toVariant(data));
+bool SettingsStore::replaceKey(std::string_view path,
+                               const std::vector<std::pair<std::string, std::string>>& values) {
+  const std::optional<QString> group = groupOf(path);
+  std::vector<std::pair<QString, QVariant>> entries;
+  for (const auto& [name, data] : values) {
+    const std::optional<QString> key = valueKeyOf(path, name);
+    if (!key) {
+      return false;
     }
-    return group && !group->isEmpty() && change([&](QVariantMap& stored) {
-               removeGroup(stored, *group);
-               if (entries.empty()) {
-                   stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
-               }
-               for (const auto& [key, value] : entries) {
-                   stored.insert(key, value);
-               }
-               return true;
-           });
+    entries.emplace_back(*key, toVariant(data));
+  }
+  return group && !group->isEmpty() && change([&](QVariantMap& stored) {
+           removeGroup(stored, *group);
+           if (entries.empty()) {
+             stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
+           }
+           for (const auto& [key, value] : entries) {
+             stored.insert(key, value);
+           }
+           return true;
+         });
 }
 
 }  // namespace linkrake

@@ -22,39 +22,40 @@
 namespace linkrake {
 
 class SettingsStore {
-public:
-    // The store at defaultSettingsFolder(), as it stands when the object is made.
-    SettingsStore();
-    // The store kept in `folder` (the file kSettingsFileName in it).
-    explicit SettingsStore(const std::filesystem::path& folder);
+ public:
+  // The store at defaultSettingsFolder(), as it stands when the object is made.
+  SettingsStore();
+  // The store kept in `folder` (the file kSettingsFileName in it).
+  explicit SettingsStore(const std::filesystem::path& folder);
 
-    const std::filesystem::path& file() const { return m_file; }
+  const std::filesystem::path& file() const { return m_file; }
 
-    bool keyExists(std::string_view path) const;
-    std::optional<std::string> readValue(std::string_view keyPath, std::string_view valueName) const;
+  bool keyExists(std::string_view path) const;
+  std::optional<std::string> readValue(std::string_view keyPath, std::string_view valueName) const;
 
-    // The changes below report whether they were stored; a change that changes nothing writes
-    // nothing. Unusable paths (an empty name, a control character or a slash in a name) fail.
-    bool createKey(std::string_view path);  // with every missing key above it
-    bool writeValue(std::string_view keyPath, std::string_view valueName, std::string_view data);
-    // True when the key is gone afterwards, also when it was not there; the key above it stays,
-    // and the root cannot go.
-    bool deleteTree(std::string_view path);
-    // The key's values and subkeys give way to `values` (name, data) in one write.
-    bool replaceKey(std::string_view path, const std::vector<std::pair<std::string, std::string>>& values);
+  // The changes below report whether they were stored; a change that changes nothing writes
+  // nothing. Unusable paths (an empty name, a control character or a slash in a name) fail.
+  bool createKey(std::string_view path);  // with every missing key above it
+  bool writeValue(std::string_view keyPath, std::string_view valueName, std::string_view data);
+  // True when the key is gone afterwards, also when it was not there; the key above it stays,
+  // and the root cannot go.
+  bool deleteTree(std::string_view path);
+  // The key's values and subkeys give way to `values` (name, data) in one write.
+  bool replaceKey(std::string_view path,
+                  const std::vector<std::pair<std::string, std::string>>& values);
 
-    // Runs `steps` holding the lock ("<file>.lock"), so that what they read and change is one step
-    // for every other program. False, without running them, when the lock stays taken for a few
-    // seconds.
-    bool transaction(const std::function<void()>& steps);
+  // Runs `steps` holding the lock ("<file>.lock"), so that what they read and change is one step
+  // for every other program. False, without running them, when the lock stays taken for a few
+  // seconds.
+  bool transaction(const std::function<void()>& steps);
 
-private:
-    // The entries as the file holds them now (QSettings keys), nothing when it cannot be read.
-    std::optional<QVariantMap> load(bool locked) const;
-    bool change(const std::function<bool(QVariantMap&)>& edit);
+ private:
+  // The entries as the file holds them now (QSettings keys), nothing when it cannot be read.
+  std::optional<QVariantMap> load(bool locked) const;
+  bool change(const std::function<bool(QVariantMap&)>& edit);
 
-    std::filesystem::path m_file;
-    bool m_locked = false;  // inside transaction()
+  std::filesystem::path m_file;
+  bool m_locked = false;  // inside transaction()
 };
 
 }  // namespace linkrake

@@ -15,7 +15,7 @@ enum class ControlKind {
   Edit,
   PushButton,
   DefPushButton,
-  CheckBox,  // also BS_AUTOCHECKBOX
+  CheckBox,     // also BS_AUTOCHECKBOX
   RadioButton,  // BS_AUTORADIOBUTTON (a plain BS_RADIOBUTTON too)
   GroupBox,
   StaticText,  // SS_LEFT, SS_CENTER, SS_RIGHT and the other text kinds
@@ -29,10 +29,10 @@ enum class ControlKind {
 struct ControlTemplate {
   int id;
   ControlClass controlClass;
-  std::string text;  // empty for an icon; see iconId
-  int x, y, cx, cy;  // dialog units
+  std::string text;     // empty for an icon; see iconId
+  int x, y, cx, cy;     // dialog units
   std::uint32_t style;  // full style word, WS_CHILD | WS_VISIBLE included
-  int iconId = 0;  // icon resource shown by a static icon
+  int iconId = 0;       // icon resource shown by a static icon
 
   ControlKind kind() const;
 };
@@ -49,7 +49,7 @@ struct DialogTemplate {
   bool fontItalic;
   int fontCharset;
   bool extended;  // an extended template, with weight, italic and character set
-  int menuId;  // 0: no menu
+  int menuId;     // 0: no menu
   std::vector<ControlTemplate> controls;  // template order: also the tab and z-order
 };
 

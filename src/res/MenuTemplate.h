@@ -9,10 +9,12 @@ struct MenuItemTemplate {
   enum class Kind { Command, Separator, Popup };
   Kind kind;
   std::string text;  // with '&' before the mnemonic letter; empty for a separator
-  int id;  // command id; 0 for separators and popups
+  int id;            // command id; 0 for separators and popups
   std::vector<MenuItemTemplate> items;  // a popup's items
 
-  static MenuItemTemplate Command(std::string text, int id) { return {Kind::Command, std::move(text), id, {}}; }
+  static MenuItemTemplate Command(std::string text, int id) {
+    return {Kind::Command, std::move(text), id, {}};
+  }
   static MenuItemTemplate Separator() { return {Kind::Separator, {}, 0, {}}; }
   static MenuItemTemplate Popup(std::string text, std::vector<MenuItemTemplate> items) {
     return {Kind::Popup, std::move(text), 0, std::move(items)};

@@ -17,372 +17,372 @@ constexpr const char* kAllowedProtocols = "http,https,ftp";
 
 // What the callbacks learn during one perform.
 struct Transfer {
-    std::string body;
-    std::size_t limit = 0;
-    std::chrono::milliseconds stallTimeout{0};
-    std::size_t minBytesPerSecond = 0;
-    std::chrono::milliseconds slowSpan{0};
-    std::chrono::milliseconds maxTime{0};
-    const DownloadProgressHook* progress = nullptr;
-    Clock::time_point started = Clock::now();
-    Clock::time_point lastActivity = Clock::now();
-    // Bytes on the wire so far (headers and bodies of every hop), and where the current
-    // span of the speed check began: once connected, with the count at that moment.
-    std::uint64_t wireBytes = 0;
-    bool spanStarted = false;
-    Clock::time_point spanStart;
-    std::uint64_t spanStartBytes = 0;
-    CURL* handle = nullptr;
-    bool overLimit = false;
-    bool outOfMemory = false;
-    bool stalled = false;
-    bool tooSlow = false;
-    bool tooLong = false;
-    bool cancelled = false;
-    long status = 0;
-    std::string statusText;
-    // The final response has begun: its headers are complete or its first byte arrived.
-    // Until then a failure means the address did not open.
-    bool opened = false;
-    bool locationSeen = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::string body;
+  std::size_t limit = 0;
+  std::chrono::milliseconds stallTimeout{0};
+  std::size_t minBytesPerSecond = 0;
+  std::chrono::milliseconds slowSpan{0};
+  std::chrono::milliseconds maxTime{0};
+  const DownloadProgressHook* progress = nullptr;
+  Clock::time_point started = Clock::now();
+  Clock::time_point lastActivity = Clock::now();
+  // Bytes on the wire so far (headers and bodies of every hop), and where the current
+  // span of the speed check began: once connected, with the count at that moment.
+  std::uint64_t wireBytes = 0;
+  bool spanStarted = false;
+  Clock::time_point spanStart;
+  std::uint64_t spanStartBytes = 0;
+  CURL* handle = nullptr;
+  bool overLimit = false;
+  bool outOfMemory = false;
+  bool stalled = false;
+  bool tooSlow = false;
+  bool tooLong = false;
+  bool cancelled = false;
+  long status = 0;
+  std::string statusText;
+  // The final response has begun: its headers are complete or its first byte arrived.
+  // Until then a failure means the address did not open.
+  bool opened = false;
+  bool locationSeen = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 // "HTTP/1.1 404 Not Found\r\n" gives 404 and "Not Found".
 void readStatusLine(std::string_view line, long& status, std::string& text) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  const auto codeStart = line.find(' ');
+  if (codeStart == std::string_view::npos) {
+    return;
+  }
+  std::string_view rest = line.substr(codeStart + 1);
+  const auto codeEnd = rest.find(' ');
+  const std::string_view code = rest.substr(0, codeEnd);
+  status = 0;
+  for (char digit : code) {
+    if (digit < '0' || digit > '9' || status > 9999) {
+      status = 0;
+      break;
     }
-    const auto codeStart = line.find(' ');
-    if (codeStart == std::string_view::npos) {
-        return;
-    }
-    std::string_view rest = line.substr(codeStart + 1);
-    const auto codeEnd = rest.find(' ');
-    const std::string_view code = rest.substr(0, codeEnd);
-    status = 0;
-    for (char digit : code) {
-        if (digit < '0' || digit > '9' || status > 9999) {
-            status = 0;
-            break;
-        }
-        status = status * 10 + (digit - '0');
-    }
-    text = codeEnd == std::string_view::npos ? std::string() : std::string(rest.substr(codeEnd + 1));
+    status = status * 10 + (digit - '0');
+  }
+  text = codeEnd == std::string_view::npos ? std::string() : std::string(rest.substr(codeEnd + 1));
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::string_view line(data, size * count);
-    transfer.lastActivity = Clock::now();
-    transfer.wireBytes += line.size();
-    if (startsWithNoCase(line, "HTTP/")) {
-        transfer.locationSeen = false;
-        readStatusLine(line, transfer.status, transfer.statusText);
-    } else if (startsWithNoCase(line, "Location:")) {
-        transfer.locationSeen = true;
-    } else if (line == "\r\n" || line == "\n") {
-        long status = 0;
-        curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
-        // A redirect that libcurl follows, or an interim 1xx, is not yet the page.
-        const bool followed = status >= 300 && status < 400 && transfer.locationSeen;
-        if (status >= 200 && !followed) {
-            transfer.opened = true;
-        }
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  transfer.lastActivity = Clock::now();
+  transfer.wireBytes += line.size();
+  if (startsWithNoCase(line, "HTTP/")) {
+    transfer.locationSeen = false;
+    readStatusLine(line, transfer.status, transfer.statusText);
+  } else if (startsWithNoCase(line, "Location:")) {
+    transfer.locationSeen = true;
+  } else if (line == "\r\n" || line == "\n") {
+    long status = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    // A redirect that libcurl follows, or an interim 1xx, is not yet the page.
+    const bool followed = status >= 300 && status < 400 && transfer.locationSeen;
+    if (status >= 200 && !followed) {
+      transfer.opened = true;
     }
-    return size * count;
+  }
+  return size * count;
 }
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::size_t length = size * count;
-    transfer.lastActivity = Clock::now();
-    transfer.wireBytes += length;
-    transfer.opened = true;
-    // Counted here because libcurl's own size limit misses bodies of unannounced length
-    // and whatever a compressed body grows to.
-    if (length > transfer.limit - transfer.body.size()) {
-        transfer.overLimit = true;
-        return 0;
-    }
-    try {
-        transfer.body.append(data, length);
-    } catch (...) {
-        transfer.outOfMemory = true;
-        return 0;
-    }
-    return length;
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  transfer.lastActivity = Clock::now();
+  transfer.wireBytes += length;
+  transfer.opened = true;
+  // Counted here because libcurl's own size limit misses bodies of unannounced length
+  // and whatever a compressed body grows to.
+  if (length > transfer.limit - transfer.body.size()) {
+    transfer.overLimit = true;
+    return 0;
+  }
+  try {
+    transfer.body.append(data, length);
+  } catch (...) {
+    transfer.outOfMemory = true;
+    return 0;
+  }
+  return length;
 }
 
 // The speed is judged span by span once the connection stands: connecting has a bound of
 // its own.
 bool tooSlow(Transfer& transfer, Clock::time_point now) {
-    if (!transfer.spanStarted) {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
-        if (connected <= 0 && transfer.wireBytes == 0) {
-            return false;
-        }
-        transfer.spanStarted = true;
-        transfer.spanStart = now;
-        transfer.spanStartBytes = transfer.wireBytes;
-        return false;
+  if (!transfer.spanStarted) {
+    curl_off_t connected = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected <= 0 && transfer.wireBytes == 0) {
+      return false;
     }
-    if (transfer.slowSpan.count() <= 0 || now - transfer.spanStart < transfer.slowSpan) {
-        return false;
-    }
-    const auto spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer.spanStart);
-    const std::uint64_t needed = static_cast<std::uint64_t>(transfer.minBytesPerSecond) *
-                                 static_cast<std::uint64_t>(spanMs.count()) / 1000;
-    if (transfer.wireBytes - transfer.spanStartBytes < needed) {
-        return true;
-    }
+    transfer.spanStarted = true;
     transfer.spanStart = now;
     transfer.spanStartBytes = transfer.wireBytes;
     return false;
+  }
+  if (transfer.slowSpan.count() <= 0 || now - transfer.spanStart < transfer.slowSpan) {
+    return false;
+  }
+  const auto spanMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer.spanStart);
+  const std::uint64_t needed = static_cast<std::uint64_t>(transfer.minBytesPerSecond) *
+                               static_cast<std::uint64_t>(spanMs.count()) / 1000;
+  if (transfer.wireBytes - transfer.spanStartBytes < needed) {
+    return true;
+  }
+  transfer.spanStart = now;
+  transfer.spanStartBytes = transfer.wireBytes;
+  return false;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const auto now = Clock::now();
-    if (transfer.progress && *transfer.progress) {
-        curl_off_t expected = -1;
-        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-        const DownloadProgress progress{transfer.body.size(),
-                                        expected > 0 ? static_cast<std::uint64_t>(expected) : 0};
-        if (!(*transfer.progress)(progress)) {
-            transfer.cancelled = true;
-            return 1;
-        }
+  auto& transfer = *static_cast<Transfer*>(user);
+  const auto now = Clock::now();
+  if (transfer.progress && *transfer.progress) {
+    curl_off_t expected = -1;
+    curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    const DownloadProgress progress{transfer.body.size(),
+                                    expected > 0 ? static_cast<std::uint64_t>(expected) : 0};
+    if (!(*transfer.progress)(progress)) {
+      transfer.cancelled = true;
+      return 1;
     }
-    if (now - transfer.started >= transfer.maxTime) {
-        transfer.tooLong = true;
-        return 1;
-    }
-    if (now - transfer.lastActivity > transfer.stallTimeout) {
-        transfer.stalled = true;
-        return 1;
-    }
-    if (tooSlow(transfer, now)) {
-        transfer.tooSlow = true;
-        return 1;
-    }
-    return 0;
+  }
+  if (now - transfer.started >= transfer.maxTime) {
+    transfer.tooLong = true;
+    return 1;
+  }
+  if (now - transfer.lastActivity > transfer.stallTimeout) {
+    transfer.stalled = true;
+    return 1;
+  }
+  if (tooSlow(transfer, now)) {
+    transfer.tooSlow = true;
+    return 1;
+  }
+  return 0;
 }
 
 std::string describe(std::chrono::milliseconds span) {
-    if (span.count() >= 60'000 && span.count() % 60'000 == 0) {
-        return std::to_string(span.count() / 60'000) + " min";
-    }
-    if (span.count() % 1000 == 0) {
-        return std::to_string(span.count() / 1000) + " s";
-    }
-    return std::to_string(span.count()) + " ms";
+  if (span.count() >= 60'000 && span.count() % 60'000 == 0) {
+    return std::to_string(span.count() / 60'000) + " min";
+  }
+  if (span.count() % 1000 == 0) {
+    return std::to_string(span.count() / 1000) + " s";
+  }
+  return std::to_string(span.count()) + " ms";
 }
 
 // Sets options one after another and keeps the first refusal.
 class OptionSetter {
-public:
-    explicit OptionSetter(CURL* handle) : m_handle(handle) {}
+ public:
+  explicit OptionSetter(CURL* handle) : m_handle(handle) {}
 
-    template <class Value>
-    OptionSetter& operator()(CURLoption option, Value value) {
-        if (m_code == CURLE_OK) {
-            m_code = curl_easy_setopt(m_handle, option, value);
-        }
-        return *this;
+  template <class Value>
+  OptionSetter& operator()(CURLoption option, Value value) {
+    if (m_code == CURLE_OK) {
+      m_code = curl_easy_setopt(m_handle, option, value);
     }
+    return *this;
+  }
 
-    CURLcode code() const { return m_code; }
+  CURLcode code() const { return m_code; }
 
-private:
-    CURL* m_handle;
-    CURLcode m_code = CURLE_OK;
+ private:
+  CURL* m_handle;
+  CURLcode m_code = CURLE_OK;
 };
 
 DownloadResult failed(std::string_view failure, std::string reason) {
-    DownloadResult result;
-    result.failure = failure;
-    result.reason = std::move(reason);
-    return result;
+  DownloadResult result;
+  result.failure = failure;
+  result.reason = std::move(reason);
+  return result;
 }
 
 DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits);
 
 DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits,
                        const std::string& address) {
-    DownloadResult result;
-    if (code == CURLE_OK) {
-        result.ok = true;
-        result.page = std::move(transfer.body);
-    } else {
-        result = failureOf(code, transfer, limits);
-    }
-    // Without a redirect the address stays as given: libcurl's own spelling of it (a '/' added
-    // after a bare host) would change the base that relative links are completed with.
-    long redirects = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_REDIRECT_COUNT, &redirects);
-    char* finalUrl = nullptr;
-    if (redirects > 0 && curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK &&
-        finalUrl) {
-        result.finalUrl = finalUrl;
-    } else {
-        result.finalUrl = address;
-    }
-    long status = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
-    result.status = status;
-    if (status != 0 && status == transfer.status) {
-        result.statusText = transfer.statusText;
-    }
-    return result;
+  DownloadResult result;
+  if (code == CURLE_OK) {
+    result.ok = true;
+    result.page = std::move(transfer.body);
+  } else {
+    result = failureOf(code, transfer, limits);
+  }
+  // Without a redirect the address stays as given: libcurl's own spelling of it (a '/' added
+  // after a bare host) would change the base that relative links are completed with.
+  long redirects = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_REDIRECT_COUNT, &redirects);
+  char* finalUrl = nullptr;
+  if (redirects > 0 &&
+      curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK &&
+      finalUrl) {
+    result.finalUrl = finalUrl;
+  } else {
+    result.finalUrl = address;
+  }
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  result.status = status;
+  if (status != 0 && status == transfer.status) {
+    result.statusText = transfer.statusText;
+  }
+  return result;
 }
 
 DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits) {
-    if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-        return failed(CUrlReader::kUnableToReadData,
-                      "The page is larger than the limit of " +
-                          std::to_string(limits.maxPageBytes) + " bytes.");
-    }
-    if (transfer.outOfMemory || code == CURLE_OUT_OF_MEMORY) {
-        return failed(CUrlReader::kUnableToAllocateMemory, "Not enough memory for the page.");
-    }
-    const std::string_view failure =
-        transfer.opened ? CUrlReader::kUnableToReadData : CUrlReader::kUnableToOpenUrl;
-    if (transfer.cancelled) {
-        DownloadResult result = failed(failure, "The download was cancelled.");
-        result.cancelled = true;
-        return result;
-    }
-    if (transfer.tooLong || (code == CURLE_OPERATION_TIMEDOUT &&
-                                Clock::now() - transfer.started >= limits.maxTime)) {
-        return failed(failure, "The download took longer than " + describe(limits.maxTime) + ".");
-    }
-    if (transfer.tooSlow) {
-        return failed(failure, "The download was slower than " +
-                                   std::to_string(limits.minBytesPerSecond) + " bytes a second over " +
-                                   describe(limits.slowSpan) + ".");
-    }
-    if (transfer.stalled) {
-        return failed(failure, "No data arrived for " + describe(limits.stallTimeout) + ".");
-    }
-    std::string reason = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
-                                                         : std::string(curl_easy_strerror(code));
-    return failed(failure, std::move(reason));
+  if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+    return failed(
+        CUrlReader::kUnableToReadData,
+        "The page is larger than the limit of " + std::to_string(limits.maxPageBytes) + " bytes.");
+  }
+  if (transfer.outOfMemory || code == CURLE_OUT_OF_MEMORY) {
+    return failed(CUrlReader::kUnableToAllocateMemory, "Not enough memory for the page.");
+  }
+  const std::string_view failure =
+      transfer.opened ? CUrlReader::kUnableToReadData : CUrlReader::kUnableToOpenUrl;
+  if (transfer.cancelled) {
+    DownloadResult result = failed(failure, "The download was cancelled.");
+    result.cancelled = true;
+    return result;
+  }
+  if (transfer.tooLong ||
+      (code == CURLE_OPERATION_TIMEDOUT && Clock::now() - transfer.started >= limits.maxTime)) {
+    return failed(failure, "The download took longer than " + describe(limits.maxTime) + ".");
+  }
+  if (transfer.tooSlow) {
+    return failed(failure, "The download was slower than " +
+                               std::to_string(limits.minBytesPerSecond) + " bytes a second over " +
+                               describe(limits.slowSpan) + ".");
+  }
+  if (transfer.stalled) {
+    return failed(failure, "No data arrived for " + describe(limits.stallTimeout) + ".");
+  }
+  std::string reason = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
+                                                       : std::string(curl_easy_strerror(code));
+  return failed(failure, std::move(reason));
 }
 
 }  // namespace
 
-CUrlReader::CUrlReader(UrlReaderLimits limits) : m_limits(limits) {
-    OpenSession();
-}
+CUrlReader::CUrlReader(UrlReaderLimits limits) : m_limits(limits) { OpenSession(); }
 
 CUrlReader::~CUrlReader() = default;
 
 bool CUrlReader::OpenSession() {
-    m_hSession.reset(curl_easy_init());
-    if (!m_hSession) {
-        m_strSessionFailure = "libcurl could not start a session.";
-        return false;
-    }
-    OptionSetter set(m_hSession.get());
-    // The proxy is left to libcurl, which takes it from http_proxy, https_proxy and no_proxy.
-    set(CURLOPT_USERAGENT, kAgent.data());
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_ACCEPT_ENCODING, "");
-    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeout.count()));
-    const auto stallSeconds = std::max<long long>(1, (m_limits.stallTimeout.count() + 999) / 1000);
-    set(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallSeconds));
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxPageBytes));
-    set(CURLOPT_NOPROGRESS, 0L);
-    // A backstop: the progress callback ends a download that runs too long before this does.
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.maxTime.count() + 1000));
-    if (set.code() != CURLE_OK) {
-        // A session without its safety options must not fetch anything.
-        m_strSessionFailure = std::string("libcurl refused a session option: ") +
-                              curl_easy_strerror(set.code());
-        m_hSession.reset();
-        return false;
-    }
-    m_strSessionFailure.clear();
-    return true;
+  m_hSession.reset(curl_easy_init());
+  if (!m_hSession) {
+    m_strSessionFailure = "libcurl could not start a session.";
+    return false;
+  }
+  OptionSetter set(m_hSession.get());
+  // The proxy is left to libcurl, which takes it from http_proxy, https_proxy and no_proxy.
+  set(CURLOPT_USERAGENT, kAgent.data());
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_ACCEPT_ENCODING, "");
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeout.count()));
+  const auto stallSeconds = std::max<long long>(1, (m_limits.stallTimeout.count() + 999) / 1000);
+  set(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallSeconds));
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxPageBytes));
+  set(CURLOPT_NOPROGRESS, 0L);
+  // A backstop: the progress callback ends a download that runs too long before this does.
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.maxTime.count() + 1000));
+  if (set.code() != CURLE_OK) {
+    // A session without its safety options must not fetch anything.
+    m_strSessionFailure =
+        std::string("libcurl refused a session option: ") + curl_easy_strerror(set.code());
+    m_hSession.reset();
+    return false;
+  }
+  m_strSessionFailure.clear();
+  return true;
 }
 
 bool CUrlReader::OpenUrl(const std::string& address) {
-    curl_slist* headers = nullptr;
-    for (const char* header : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
-        curl_slist* longer = curl_slist_append(headers, header);
-        if (!longer) {
-            curl_slist_free_all(headers);
-            return false;
-        }
-        headers = longer;
+  curl_slist* headers = nullptr;
+  for (const char* header : {"Cache-Control: no-cache", "Pragma: no-cache"}) {
+    curl_slist* longer = curl_slist_append(headers, header);
+    if (!longer) {
+      curl_slist_free_all(headers);
+      return false;
     }
-    m_hUrl.reset(headers);
-    OptionSetter set(m_hSession.get());
-    set(CURLOPT_HTTPHEADER, m_hUrl.get())(CURLOPT_URL, address.c_str());
-    return set.code() == CURLE_OK;
+    headers = longer;
+  }
+  m_hUrl.reset(headers);
+  OptionSetter set(m_hSession.get());
+  set(CURLOPT_HTTPHEADER, m_hUrl.get())(CURLOPT_URL, address.c_str());
+  return set.code() == CURLE_OK;
 }
 
 void CUrlReader::CloseHandles() {
-    m_hSession.reset();
-    m_hUrl.reset();
+  m_hSession.reset();
+  m_hUrl.reset();
 }
 
 DownloadResult CUrlReader::Download(std::string address, const DownloadProgressHook& progress) {
-    struct Closer {
-        CUrlReader& reader;
-        ~Closer() { reader.CloseHandles(); }
-    } closer{*this};
+  struct Closer {
+    CUrlReader& reader;
+    ~Closer() { reader.CloseHandles(); }
+  } closer{*this};
 
-    if (!m_hSession && !OpenSession()) {
-        return failed(kUnableToOpenUrl, m_strSessionFailure);
-    }
-    if (address.find('\0') != std::string::npos) {
-        return failed(kUnableToOpenUrl, "The address contains a NUL byte.");
-    }
-    if (!OpenUrl(address)) {
-        return failed(kUnableToOpenUrl, "libcurl did not take the address.");
-    }
+  if (!m_hSession && !OpenSession()) {
+    return failed(kUnableToOpenUrl, m_strSessionFailure);
+  }
+  if (address.find('\0') != std::string::npos) {
+    return failed(kUnableToOpenUrl, "The address contains a NUL byte.");
+  }
+  if (!OpenUrl(address)) {
+    return failed(kUnableToOpenUrl, "libcurl did not take the address.");
+  }
 
-    Transfer transfer;
-    transfer.limit = m_limits.maxPageBytes;
-    transfer.stallTimeout = m_limits.stallTimeout;
-    transfer.minBytesPerSecond = m_limits.minBytesPerSecond;
-    transfer.slowSpan = m_limits.slowSpan;
-    transfer.maxTime = m_limits.maxTime;
-    transfer.progress = &progress;
-    transfer.handle = m_hSession.get();
-    OptionSetter set(m_hSession.get());
-    set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    set(CURLOPT_HEADERFUNCTION, &onHeader);
-    set(CURLOPT_HEADERDATA, &transfer);
-    set(CURLOPT_WRITEFUNCTION, &onBody);
-    set(CURLOPT_WRITEDATA, &transfer);
-    set(CURLOPT_XFERINFOFUNCTION, &onProgress);
-    set(CURLOPT_XFERINFODATA, &transfer);
-    if (set.code() != CURLE_OK) {
-        return failed(kUnableToOpenUrl, curl_easy_strerror(set.code()));
-    }
-    transfer.started = transfer.lastActivity = Clock::now();
-    return outcome(curl_easy_perform(m_hSession.get()), transfer, m_limits, address);
+  Transfer transfer;
+  transfer.limit = m_limits.maxPageBytes;
+  transfer.stallTimeout = m_limits.stallTimeout;
+  transfer.minBytesPerSecond = m_limits.minBytesPerSecond;
+  transfer.slowSpan = m_limits.slowSpan;
+  transfer.maxTime = m_limits.maxTime;
+  transfer.progress = &progress;
+  transfer.handle = m_hSession.get();
+  OptionSetter set(m_hSession.get());
+  set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+  set(CURLOPT_HEADERFUNCTION, &onHeader);
+  set(CURLOPT_HEADERDATA, &transfer);
+  set(CURLOPT_WRITEFUNCTION, &onBody);
+  set(CURLOPT_WRITEDATA, &transfer);
+  set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+  set(CURLOPT_XFERINFODATA, &transfer);
+  if (set.code() != CURLE_OK) {
+    return failed(kUnableToOpenUrl, curl_easy_strerror(set.code()));
+  }
+  transfer.started = transfer.lastActivity = Clock::now();
+  return outcome(curl_easy_perform(m_hSession.get()), transfer, m_limits, address);
 }
 
 }  // namespace linkrake

@@ -5,30 +5,29 @@
 namespace linkrake {
 
 OpenUrlSettings& CurrentOpenUrlSettings() {
-    static OpenUrlSettings settings;
-    return settings;
+  static OpenUrlSettings settings;
+  return settings;
 }
 
 std::string DownloadFailureMessage(const DownloadResult& result) {
-    if (result.reason.empty()) {
-        return result.failure;
-    }
-    return result.failure + "\n(" + result.reason + ")";
+  if (result.reason.empty()) {
+    return result.failure;
+  }
+  return result.failure + "\n(" + result.reason + ")";
 }
 
 PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path,
                             const DownloadProgressHook& progress) {
-    const DownloadResult download = reader.Download(address, progress);
-    if (!download.ok) {
-        return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download),
-                download.cancelled, download.finalUrl};
-    }
-    const FileWriteResult written = WriteTempFile(path, download.page);
-    if (!written.ok) {
-        return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, false,
-                download.finalUrl};
-    }
-    return {PageFetchOutcome::Written, {}, false, download.finalUrl};
+  const DownloadResult download = reader.Download(address, progress);
+  if (!download.ok) {
+    return {PageFetchOutcome::DownloadFailed, DownloadFailureMessage(download), download.cancelled,
+            download.finalUrl};
+  }
+  const FileWriteResult written = WriteTempFile(path, download.page);
+  if (!written.ok) {
+    return {PageFetchOutcome::FileFailed, kTempFileFailedMessage, false, download.finalUrl};
+  }
+  return {PageFetchOutcome::Written, {}, false, download.finalUrl};
 }
 
 }  // namespace linkrake

@@ -16,13 +16,13 @@ inline constexpr char kTempFileFailedMessage[] =
     "Unable to create a temporary file.\nCheck if the disk is full.\nNo addresses can be found.";
 
 struct OpenUrlSettings {
-    // How long "Finished" stays on show before the address takes its place.
-    std::chrono::milliseconds finishedPause{1'000};
-    // The bounds of each download.
-    UrlReaderLimits readerLimits;
-    // How long a download may run before its progress and its Cancel button are shown; a
-    // quick one then comes and goes without a flash of a window.
-    std::chrono::milliseconds progressDelay{400};
+  // How long "Finished" stays on show before the address takes its place.
+  std::chrono::milliseconds finishedPause{1'000};
+  // The bounds of each download.
+  UrlReaderLimits readerLimits;
+  // How long a download may run before its progress and its Cancel button are shown; a
+  // quick one then comes and goes without a flash of a window.
+  std::chrono::milliseconds progressDelay{400};
 };
 
 // The settings every Open URL command of this process uses; tests shorten them.
@@ -32,16 +32,16 @@ OpenUrlSettings& CurrentOpenUrlSettings();
 std::string DownloadFailureMessage(const DownloadResult& result);
 
 enum class PageFetchOutcome {
-    Written,         // the page is in the file
-    DownloadFailed,  // nothing was written; `message` says why
-    FileFailed,      // the page came but the file could not be written; `message` says so
+  Written,         // the page is in the file
+  DownloadFailed,  // nothing was written; `message` says why
+  FileFailed,      // the page came but the file could not be written; `message` says so
 };
 
 struct PageFetch {
-    PageFetchOutcome outcome = PageFetchOutcome::DownloadFailed;
-    std::string message;  // for the user's message box; empty when written
-    bool cancelled = false;  // the progress hook stopped the download; nothing to tell
-    std::string finalUrl;    // where the page came from after redirects, when the server answered
+  PageFetchOutcome outcome = PageFetchOutcome::DownloadFailed;
+  std::string message;     // for the user's message box; empty when written
+  bool cancelled = false;  // the progress hook stopped the download; nothing to tell
+  std::string finalUrl;    // where the page came from after redirects, when the server answered
 };
 
 // Downloads `address` with `reader` and writes every byte of the page into `path`. A failed

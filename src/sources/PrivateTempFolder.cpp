@@ -80,8 +80,10 @@ int ClaimSlot(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
-std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Make(const std::string& parent, std::string_view fileName) {
-  if (parent.empty() || fileName.empty() || fileName.find('/') != std::string_view::npos) return nullptr;
+std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Make(const std::string& parent,
+                                                           std::string_view fileName) {
+  if (parent.empty() || fileName.empty() || fileName.find('/') != std::string_view::npos)
+    return nullptr;
   std::string pattern = parent;
   if (pattern.back() != '/') pattern += '/';
   pattern += "linkrake-XXXXXX";
@@ -93,7 +95,8 @@ std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Make(const std::string& pa
   std::string folder(buffer.data());
   std::string file = folder + "/" + std::string(fileName);
   const int slot = ClaimSlot(folder, file);
-  return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(std::move(folder), std::move(file), slot));
+  return std::unique_ptr<PrivateTempFolder>(
+      new PrivateTempFolder(std::move(folder), std::move(file), slot));
 }
 
 PrivateTempFolder::~PrivateTempFolder() {

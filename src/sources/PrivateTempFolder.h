@@ -14,7 +14,8 @@ class PrivateTempFolder {
   // file `fileName`; nullptr when it cannot. Should the program end without destroying it (by
   // exit() or by SIGTERM, SIGHUP or SIGINT, as when the desktop session ends), the file and
   // the folder are removed all the same.
-  static std::unique_ptr<PrivateTempFolder> Make(const std::string& parent, std::string_view fileName);
+  static std::unique_ptr<PrivateTempFolder> Make(const std::string& parent,
+                                                 std::string_view fileName);
   // Removes the folder with whatever is still in it.
   ~PrivateTempFolder();
 

@@ -6,8 +6,8 @@
 namespace linkrake {
 
 struct FileWriteResult {
-    bool ok = false;
-    std::string reason;  // why the file was not written; empty when ok
+  bool ok = false;
+  std::string reason;  // why the file was not written; empty when ok
 };
 
 // Writes a downloaded page into the temporary file, byte for byte: no line ends are

@@ -73,7 +73,8 @@ TEST(AboutDlgTest, TheLinkOpensTheMakersSiteAndTurnsPurpleWhileTheBoxStaysOpen) 
     const QRect area = AreaInWindow(link);
     EXPECT_GT(CountPixels(before, area, kBlue), 0);
     // Drawn on the dialog's own background.
-    EXPECT_EQ(before.pixelColor(area.bottomRight()).rgb(), dialog.palette().color(QPalette::Window).rgb());
+    EXPECT_EQ(before.pixelColor(area.bottomRight()).rgb(),
+              dialog.palette().color(QPalette::Window).rgb());
     ASSERT_TRUE(link.UnderlineFont().has_value());
     EXPECT_EQ(link.UnderlineFont()->family(), dialog.ClientArea()->font().family());
 
@@ -161,9 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SysCommandCase{"Id15", 15, false}, SysCommandCase{"Id16", 16, true},
                       SysCommandCase{"Id17", 17, true}, SysCommandCase{"Id31", 31, true},
                       SysCommandCase{"Id32", 32, false}, SysCommandCase{"Zero", 0, false},
-                      SysCommandCase{"Close", SC_CLOSE, false}, SysCommandCase{"Minimize", SC_MINIMIZE, false},
+                      SysCommandCase{"Close", SC_CLOSE, false},
+                      SysCommandCase{"Minimize", SC_MINIMIZE, false},
                       SysCommandCase{"Move", SC_MOVE, false}),
-    [](const ::testing::TestParamInfo<SysCommandCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SysCommandCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A dialog that offers its system menu with the About item on a right click, and records the
 // system commands that reach it.

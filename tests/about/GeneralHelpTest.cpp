@@ -16,16 +16,28 @@ namespace {
 // The guide as the user must read it, written out here on its own.
 std::string ExpectedGuide() {
   const std::string site = kMakerSite;
-  return std::string("To extract links from a web page you have two options.\n--- Option 1 ---\nSave the page to a file.\nClick on File, Open... to open the saved file.\n") +
-         "To make sure that even the relative URL's on the page\n appear in the list you may want to fill in the base address of the page.\n" +
-         "--- Option 2 ---\nClick on HTML, Open URL... and type the address of the desired URL\n(i.e. " + site +
-         ")\nor select a previous entered URL from the dropdown list.\n" +
-         "\nLinks can be made in several ways. Choose the desired search option.\n<a href=\"...\"> searches for all links beginning with <a href=\"...\">\nhttp:// searches for all links beginning with http://\nftp:// searches for all links beginning with ftp://\nAll searches all kinds of links.\n" +
-         "\nRemove duplicates removes all duplicate links in the list while searching.\nRemove lines that contain removes all links that contain specific words while searching.\n" +
-         "\nClick on Linkrake to start the search.\nWhen done you can save the results to a text or HTML file.\nWith the Generate GetRight download list option you can generate \na download list that can be imported with GetRight (a download manager).";
+  return std::string(
+             "To extract links from a web page you have two options.\n--- Option 1 ---\nSave the "
+             "page to a file.\nClick on File, Open... to open the saved file.\n") +
+         "To make sure that even the relative URL's on the page\n appear in the list you may want "
+         "to fill in the base address of the page.\n" +
+         "--- Option 2 ---\nClick on HTML, Open URL... and type the address of the desired "
+         "URL\n(i.e. " +
+         site + ")\nor select a previous entered URL from the dropdown list.\n" +
+         "\nLinks can be made in several ways. Choose the desired search option.\n<a href=\"...\"> "
+         "searches for all links beginning with <a href=\"...\">\nhttp:// searches for all links "
+         "beginning with http://\nftp:// searches for all links beginning with ftp://\nAll "
+         "searches all kinds of links.\n" +
+         "\nRemove duplicates removes all duplicate links in the list while searching.\nRemove "
+         "lines that contain removes all links that contain specific words while searching.\n" +
+         "\nClick on Linkrake to start the search.\nWhen done you can save the results to a text "
+         "or HTML file.\nWith the Generate GetRight download list option you can generate \na "
+         "download list that can be imported with GetRight (a download manager).";
 }
 
-TEST(GeneralHelpTest, TheTextIsTheGuideByteForByte) { EXPECT_EQ(GeneralHelpText(), ExpectedGuide()); }
+TEST(GeneralHelpTest, TheTextIsTheGuideByteForByte) {
+  EXPECT_EQ(GeneralHelpText(), ExpectedGuide());
+}
 
 struct Landmark {
   const char* name;
@@ -45,7 +57,8 @@ TEST_P(GeneralHelpLandmarkTest, TheTextHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Landmarks, GeneralHelpLandmarkTest,
     ::testing::Values(Landmark{"BlankLineBeforeLinks", "list.\n\nLinks can be made"},
-                      Landmark{"BlankLineBeforeRemoveDuplicates", "links.\n\nRemove duplicates removes"},
+                      Landmark{"BlankLineBeforeRemoveDuplicates",
+                               "links.\n\nRemove duplicates removes"},
                       Landmark{"BlankLineBeforeTheSearch", "searching.\n\nClick on Linkrake"},
                       Landmark{"LeadingBlank", "page\n appear in the list"},
                       Landmark{"TrailingBlank", "you can generate \na download list"},

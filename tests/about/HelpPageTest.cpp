@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using testing::RecordingShell;
 using testing::TempDir;
 
-const std::string kSourcePage = std::string(LINKRAKE_SOURCE_DIR) + "/src/about/help/linkrake-help.html";
+const std::string kSourcePage =
+    std::string(LINKRAKE_SOURCE_DIR) + "/src/about/help/linkrake-help.html";
 
 // Closes the help window a test opened.
 class HelpPageTest : public ::testing::Test {
@@ -93,9 +94,11 @@ TEST_F(HelpPageTest, WithoutABrowserThePageShowsInTheProgramsOwnWindow) {
 
   // A web address on the page goes to the browser, not into the help window.
   shell.defaultResult = true;
-  emit HelpWindow::Current()->Browser()->anchorClicked(QUrl(QStringLiteral("http://www.example.test/")));
+  emit HelpWindow::Current()->Browser()->anchorClicked(
+      QUrl(QStringLiteral("http://www.example.test/")));
   EXPECT_EQ(shell.opened.back(), "http://www.example.test/");
-  EXPECT_TRUE(HelpWindow::Current()->Browser()->toPlainText().contains(QStringLiteral("Choosing the page")));
+  EXPECT_TRUE(HelpWindow::Current()->Browser()->toPlainText().contains(
+      QStringLiteral("Choosing the page")));
 }
 
 TEST_F(HelpPageTest, WithoutAPageTheWindowShowsTheGeneralHelpText) {

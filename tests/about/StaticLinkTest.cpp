@@ -102,13 +102,16 @@ struct ClickCase {
 
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
-class StaticLinkClickTest : public StaticLinkTest, public ::testing::WithParamInterface<ClickCase> {};
+class StaticLinkClickTest : public StaticLinkTest,
+                            public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(StaticLinkClickTest, OneAttemptToOpenTheTextThenPurpleOnSuccessOrABeep) {
   const ClickCase& c = GetParam();
   ASSERT_GT(Pixels(kBlue), 0);
-  if (c.opens) shell.Succeed();
-  else shell.Fail();
+  if (c.opens)
+    shell.Succeed();
+  else
+    shell.Fail();
   Click();
 
   ASSERT_EQ(shell.opened, std::vector<std::string>{kAddress});
@@ -121,11 +124,12 @@ TEST_P(StaticLinkClickTest, OneAttemptToOpenTheTextThenPurpleOnSuccessOrABeep) {
   EXPECT_TRUE(link->UnderlineFont()->underline());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, StaticLinkClickTest,
-    ::testing::Values(ClickCase{"OpenSucceeds", true, kPurple, kBlue, 0},
-                      ClickCase{"OpenFails", false, kBlue, kPurple, 1}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, StaticLinkClickTest,
+                         ::testing::Values(ClickCase{"OpenSucceeds", true, kPurple, kBlue, 0},
+                                           ClickCase{"OpenFails", false, kBlue, kPurple, 1}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(StaticLinkTest, TheAddressIsTakenFromTheTextAtTheFirstClickAndKept) {
   PaintedWindow(*link);
@@ -150,9 +154,10 @@ TEST_F(StaticLinkTest, ADoubleClickOpensOnce) {
   // What the window system delivers for a double click: press, release, double click, release.
   const QPointF at(5, 5);
   const QPointF global = link->mapToGlobal(at);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                            QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(link, &event);
   }
@@ -182,7 +187,8 @@ struct StyleCase {
 
 void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
-class StaticLinkStyleTest : public StaticLinkTest, public ::testing::WithParamInterface<StyleCase> {};
+class StaticLinkStyleTest : public StaticLinkTest,
+                            public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(StaticLinkStyleTest, OnlyPlainTextStaticsLookLikeALinkButEveryKindOpensOnAClick) {
   const StyleCase& c = GetParam();

@@ -71,7 +71,8 @@ struct AnswerCase {
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class UninstallAnswerTest : public UninstallTest, public ::testing::WithParamInterface<AnswerCase> {};
+class UninstallAnswerTest : public UninstallTest,
+                            public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   SeedSettings();
@@ -108,7 +109,8 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   EXPECT_TRUE(keyWhileAsking);
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text,
-            "The registry keys are removed.\nYou can now delete the executable Linkrake.exe\nto completely "
+            "The registry keys are removed.\nYou can now delete the executable Linkrake.exe\nto "
+            "completely "
             "uninstall the program.");
   EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
   EXPECT_FALSE(Store().keyExists(kProductKey));
@@ -129,7 +131,8 @@ TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
   fs::create_directories(state);
   fs::create_directories(otherState);
   const fs::path ours = state / kFileDialogStateFile;
-  elsewhere.Write("Linkrake file dialog/QtProject.conf", "[FileDialog]\nlastVisited=file:///home\n");
+  elsewhere.Write("Linkrake file dialog/QtProject.conf",
+                  "[FileDialog]\nlastVisited=file:///home\n");
   elsewhere.Write("other/QtProject.conf", "not ours");
   SetFileDialogStateFolder(state.string());
 

@@ -106,7 +106,8 @@ struct SysCommandCase {
 
 void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << c.name; }
 
-class AboutSysCommandTest : public AboutCommandsTest, public ::testing::WithParamInterface<SysCommandCase> {};
+class AboutSysCommandTest : public AboutCommandsTest,
+                            public ::testing::WithParamInterface<SysCommandCase> {};
 
 TEST_P(AboutSysCommandTest, IdsWhoseHighBitsMake16OpenTheAboutBoxOthersKeepTheirEffect) {
   const SysCommandCase& c = GetParam();
@@ -118,12 +119,15 @@ TEST_P(AboutSysCommandTest, IdsWhoseHighBitsMake16OpenTheAboutBoxOthersKeepTheir
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, AboutSysCommandTest,
-    ::testing::Values(SysCommandCase{"Id15", 15, false}, SysCommandCase{"Id16", 16, true},
-                      SysCommandCase{"Id17", 17, true}, SysCommandCase{"Id31", 31, true},
-                      SysCommandCase{"Id32", 32, false}),
-    [](const ::testing::TestParamInfo<SysCommandCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ids, AboutSysCommandTest,
+                         ::testing::Values(SysCommandCase{"Id15", 15, false},
+                                           SysCommandCase{"Id16", 16, true},
+                                           SysCommandCase{"Id17", 17, true},
+                                           SysCommandCase{"Id31", 31, true},
+                                           SysCommandCase{"Id32", 32, false}),
+                         [](const ::testing::TestParamInfo<SysCommandCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(AboutCommandsTest, CloseFromTheWindowMenuStillEndsTheDialog) {
   EXPECT_EQ(Run([](CExtractDlg& d) { d.SysCommand(SC_CLOSE); }), IDCANCEL);

@@ -51,7 +51,8 @@ class ExtractAppTest : public ::testing::Test {
 
 TEST_F(ExtractAppTest, IsNamedAfterItsExecutable) {
   CExtractApp app(Store());
-  EXPECT_EQ(AppName(), QFileInfo(QCoreApplication::arguments().first()).completeBaseName().toStdString());
+  EXPECT_EQ(AppName(),
+            QFileInfo(QCoreApplication::arguments().first()).completeBaseName().toStdString());
   EXPECT_FALSE(AppName().empty());
   EXPECT_EQ(AfxGetApp(), &app);
 }
@@ -69,11 +70,13 @@ TEST_F(ExtractAppTest, KeepsTheLastFourOpenedMostRecentFirst) {
                                        env.dir.File("c.html"), env.dir.File("d.html"),
                                        env.dir.File("e.html")};
   RunOpening(files);
-  EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{files[4], files[3], files[2], files[1]}));
+  EXPECT_EQ(StoredRecentFiles(),
+            (std::vector<std::string>{files[4], files[3], files[2], files[1]}));
 
   // The next run starts from that list; a file opened again moves to the front.
   RunOpening({files[2]});
-  EXPECT_EQ(StoredRecentFiles(), (std::vector<std::string>{files[2], files[4], files[3], files[1]}));
+  EXPECT_EQ(StoredRecentFiles(),
+            (std::vector<std::string>{files[2], files[4], files[3], files[1]}));
 }
 
 TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {

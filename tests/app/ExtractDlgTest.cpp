@@ -75,8 +75,9 @@ TEST_F(ExtractDlgTest, StartsWithTheControlsInTheirFirstStates) {
     EXPECT_EQ(temp.filename(), kTempFileName);
     EXPECT_EQ(temp.parent_path().parent_path(), env.dir.Path());
     EXPECT_TRUE(temp.parent_path().filename().string().starts_with("linkrake-")) << temp;
-    EXPECT_EQ(std::filesystem::status(temp.parent_path()).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    EXPECT_EQ(
+        std::filesystem::status(temp.parent_path()).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_all);
     // The text member is not the edit's "-" until the next exchange.
     EXPECT_EQ(d.Base(), "");
     EXPECT_TRUE(d.InputPath().empty());
@@ -133,7 +134,8 @@ struct SearchCase {
 };
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class SearchOptionsTest : public ExtractDlgTest, public ::testing::WithParamInterface<SearchCase> {};
+class SearchOptionsTest : public ExtractDlgTest,
+                          public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(SearchOptionsTest, ListsWhatTheOptionsLeave) {
   const SearchCase& c = GetParam();
@@ -171,17 +173,34 @@ TEST_P(SearchOptionsTest, ListsWhatTheOptionsLeave) {
 INSTANTIATE_TEST_SUITE_P(
     Options, SearchOptionsTest,
     ::testing::Values(
-        SearchCase{"AllWithoutDuplicates", IDC_OPT_ALL, true, false, "",
+        SearchCase{"AllWithoutDuplicates",
+                   IDC_OPT_ALL,
+                   true,
+                   false,
+                   "",
                    {"ftp://f.example/x.zip", "http://a.example/", "http://b.example/", kBaseLink}},
-        SearchCase{"AllWithDuplicates", IDC_OPT_ALL, false, false, "",
+        SearchCase{"AllWithDuplicates",
+                   IDC_OPT_ALL,
+                   false,
+                   false,
+                   "",
                    {"ftp://f.example/x.zip", "http://a.example/", "http://a.example/",
                     "http://b.example/", kBaseLink}},
         SearchCase{"AnchorsOnly", IDC_OPT_AHREF, true, false, "", {kBaseLink}},
-        SearchCase{"HttpOnly", IDC_OPT_HTTP, true, false, "", {"http://a.example/", "http://b.example/"}},
+        SearchCase{
+            "HttpOnly", IDC_OPT_HTTP, true, false, "", {"http://a.example/", "http://b.example/"}},
         SearchCase{"FtpOnly", IDC_OPT_FTP, true, false, "", {"ftp://f.example/x.zip"}},
-        SearchCase{"ExclusionWithStars", IDC_OPT_ALL, false, true, "a.*ex",
+        SearchCase{"ExclusionWithStars",
+                   IDC_OPT_ALL,
+                   false,
+                   true,
+                   "a.*ex",
                    {"ftp://f.example/x.zip", "http://b.example/", kBaseLink}},
-        SearchCase{"ExclusionTextUnusedWhileUnchecked", IDC_OPT_ALL, true, false, "a.ex",
+        SearchCase{"ExclusionTextUnusedWhileUnchecked",
+                   IDC_OPT_ALL,
+                   true,
+                   false,
+                   "a.ex",
                    {"ftp://f.example/x.zip", "http://a.example/", "http://b.example/", kBaseLink}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
@@ -247,28 +266,30 @@ TEST_F(ExtractDlgTest, ADownloadedPageCanBeSearchedOnce) {
     EXPECT_FALSE(std::filesystem::exists(temp));
 
     Click(d, IDC_SEARCH);
-    EXPECT_EQ(env.boxes.Texts(),
-              (std::vector<std::string>{std::string(kDoneMessage), std::string(kOpenFailedMessage)}));
+    EXPECT_EQ(env.boxes.Texts(), (std::vector<std::string>{std::string(kDoneMessage),
+                                                           std::string(kOpenFailedMessage)}));
     EXPECT_EQ(ListModel(d).rowCount(), 0);
   });
 }
 
 TEST_F(ExtractDlgTest, TheBarMovesWhileALargeFileIsRead) {
   std::string text;
-  for (int i = 0; text.size() < 40'000; ++i) text += "line " + std::to_string(i) + " http://x.example/" + std::to_string(i) + "\r\n";
+  for (int i = 0; text.size() < 40'000; ++i)
+    text += "line " + std::to_string(i) + " http://x.example/" + std::to_string(i) + "\r\n";
   const std::string page = env.dir.Write("large.txt", text);
   std::vector<int> positions;
   Run([&](CExtractDlg& d) {
     Open(d, page);
     auto* bar = d.GetDlgItem<QProgressBar>(IDC_PROGRESS);
     ASSERT_NE(bar, nullptr);
-    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { positions.push_back(value); });
+    QObject::connect(bar, &QProgressBar::valueChanged,
+                     [&](int value) { positions.push_back(value); });
     Click(d, IDC_SEARCH);
   });
   ASSERT_GE(positions.size(), 3u);
   EXPECT_EQ(positions.back(), 30000);
-  const bool between = std::any_of(positions.begin(), positions.end(),
-                                   [](int p) { return p > 0 && p < 30000; });
+  const bool between =
+      std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 30000; });
   EXPECT_TRUE(between);
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
 }
@@ -304,11 +325,12 @@ TEST_P(EndingTest, EndsAndRemovesTheTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, EndingTest,
-    ::testing::Values(
-        EndCase{"FileExit", [](CExtractDlg& d) { ChooseMenu(d, ID_FILE_EXIT); }, IDOK, true},
-        EndCase{"ExitButton", [](CExtractDlg& d) { Click(d, IDOK); }, IDOK, true},
-        EndCase{"Escape", [](CExtractDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL, false},
-        EndCase{"CloseBox", [](CExtractDlg& d) { d.close(); }, IDCANCEL, false}),
+    ::testing::Values(EndCase{"FileExit", [](CExtractDlg& d) { ChooseMenu(d, ID_FILE_EXIT); }, IDOK,
+                              true},
+                      EndCase{"ExitButton", [](CExtractDlg& d) { Click(d, IDOK); }, IDOK, true},
+                      EndCase{"Escape", [](CExtractDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+                              IDCANCEL, false},
+                      EndCase{"CloseBox", [](CExtractDlg& d) { d.close(); }, IDCANCEL, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractDlgTest, NoTemporaryFileIsNoTrouble) {

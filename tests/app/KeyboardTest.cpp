@@ -52,8 +52,8 @@ TEST_F(KeyboardTest, TabStopsAtTheCheckedOptionAndTheArrowsMoveAndCheck) {
       Qt::Key key;
       int lands;
     };
-    const std::vector<Step> steps = {{Qt::Key_Left, IDC_OPT_FTP},   {Qt::Key_Up, IDC_OPT_HTTP},
-                                     {Qt::Key_Left, IDC_OPT_AHREF}, {Qt::Key_Left, IDC_OPT_ALL},
+    const std::vector<Step> steps = {{Qt::Key_Left, IDC_OPT_FTP},    {Qt::Key_Up, IDC_OPT_HTTP},
+                                     {Qt::Key_Left, IDC_OPT_AHREF},  {Qt::Key_Left, IDC_OPT_ALL},
                                      {Qt::Key_Right, IDC_OPT_AHREF}, {Qt::Key_Down, IDC_OPT_HTTP},
                                      {Qt::Key_Right, IDC_OPT_FTP}};
     for (const Step& step : steps) {
@@ -78,7 +78,8 @@ TEST_F(KeyboardTest, OptionsAreAnnouncedAsRadioButtons) {
       ASSERT_NE(accessible, nullptr);
       EXPECT_EQ(accessible->role(), QAccessible::RadioButton) << id;
     }
-    QAccessibleInterface* check = QAccessible::queryAccessibleInterface(d.GetDlgItem(IDC_REMOVE_DUPS));
+    QAccessibleInterface* check =
+        QAccessible::queryAccessibleInterface(d.GetDlgItem(IDC_REMOVE_DUPS));
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->role(), QAccessible::CheckBox);
   });

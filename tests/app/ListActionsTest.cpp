@@ -65,7 +65,8 @@ class ListActionsTest : public ::testing::Test {
   static void Select(CExtractDlg& d, std::initializer_list<int> rows) {
     QItemSelectionModel& selection = *View(d).selectionModel();
     selection.clearSelection();
-    for (int row : rows) selection.select(Row(d, row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int row : rows)
+      selection.select(Row(d, row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   static std::string Clipboard() { return QApplication::clipboard()->text().toStdString(); }
 
@@ -78,7 +79,8 @@ TEST_F(ListActionsTest, BytesThatAreNotUtf8ShowAsLatin1AndStayAsTheyAre) {
   const std::string utf8 = "http://utf.example/caf\xc3\xa9";
   const std::string windows1252 = "http://quote.example/\x93q\x94";
   WithResults(latin1 + "\r\n" + utf8 + "\r\n" + windows1252 + "\r\n", [&](CExtractDlg& d) {
-    EXPECT_EQ(ShownLinks(d), (Texts{"http://latin.example/caf\xc3\xa9", "http://quote.example/\xe2\x80\x9cq\xe2\x80\x9d",
+    EXPECT_EQ(ShownLinks(d), (Texts{"http://latin.example/caf\xc3\xa9",
+                                    "http://quote.example/\xe2\x80\x9cq\xe2\x80\x9d",
                                     "http://utf.example/caf\xc3\xa9"}));
     ASSERT_EQ(d.Links().GetItemCount(), 3u);
     EXPECT_EQ(d.Links().GetItemText(0), latin1);
@@ -89,8 +91,8 @@ TEST_F(ListActionsTest, BytesThatAreNotUtf8ShowAsLatin1AndStayAsTheyAre) {
 
 TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    ASSERT_EQ(ShownLinks(d), (Texts{"ftp://f.example/file.zip", "http://a.example/one", "http://b.example/two",
-                                    "javascript:alert(1)"}));
+    ASSERT_EQ(ShownLinks(d), (Texts{"ftp://f.example/file.zip", "http://a.example/one",
+                                    "http://b.example/two", "javascript:alert(1)"}));
     QTreeView& view = View(d);
     view.setFocus();
     Select(d, {3, 0});
@@ -101,7 +103,8 @@ TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(),
-              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/two\njavascript:alert(1)");
+              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/"
+              "two\njavascript:alert(1)");
   });
 }
 
@@ -120,13 +123,15 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
       byText[texts.back()] = action;
     }
     EXPECT_EQ(texts, (Texts{"&Copy", "Copy &all", "&Open in browser", "Select a&ll"}));
-    for (QAction* action : menu->actions()) EXPECT_TRUE(action->isSeparator() || action->isEnabled());
+    for (QAction* action : menu->actions())
+      EXPECT_TRUE(action->isSeparator() || action->isEnabled());
 
     byText["&Copy"]->trigger();
     EXPECT_EQ(Clipboard(), "http://a.example/one");
     byText["Copy &all"]->trigger();
     EXPECT_EQ(Clipboard(),
-              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/two\njavascript:alert(1)");
+              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/"
+              "two\njavascript:alert(1)");
     byText["&Open in browser"]->trigger();
     EXPECT_EQ(shell.opened, (Texts{"http://b.example/two"}));
     byText["Select a&ll"]->trigger();

@@ -66,7 +66,9 @@ void SetChecked(CExtractDlg& dlg, int controlId, bool checked) {
   ASSERT_EQ(button->isChecked(), checked);
 }
 
-std::string TextOf(CExtractDlg& dlg, int controlId) { return GetWindowText(dlg.GetDlgItem(controlId)); }
+std::string TextOf(CExtractDlg& dlg, int controlId) {
+  return GetWindowText(dlg.GetDlgItem(controlId));
+}
 
 bool IsEnabled(CExtractDlg& dlg, int controlId) {
   QWidget* control = dlg.GetDlgItem(controlId);

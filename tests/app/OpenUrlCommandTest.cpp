@@ -135,14 +135,15 @@ class PageServer {
     }
     if (page.trickle) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      response.set_chunked_content_provider("application/octet-stream", [until](std::size_t, httplib::DataSink& sink) {
-        if (std::chrono::steady_clock::now() > until) {
-          sink.done();
-          return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return sink.write("x", 1);
-      });
+      response.set_chunked_content_provider(
+          "application/octet-stream", [until](std::size_t, httplib::DataSink& sink) {
+            if (std::chrono::steady_clock::now() > until) {
+              sink.done();
+              return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write("x", 1);
+          });
       return;
     }
     // A body with its length given up front goes out as it is, where set_content would
@@ -169,7 +170,9 @@ class PageServer {
   test::LocalServer server_;
 };
 
-std::string Text(const QWidget* control) { return control ? GetWindowText(control) : "<no control>"; }
+std::string Text(const QWidget* control) {
+  return control ? GetWindowText(control) : "<no control>";
+}
 
 void TypeIntoExclusion(CExtractDlg& main, const std::string& text) {
   auto* edit = main.GetDlgItem<QLineEdit>(IDC_EXCLUDE_EDIT);
@@ -191,8 +194,8 @@ struct MainState {
 
 std::ostream& operator<<(std::ostream& out, const MainState& s) {
   return out << "{search " << (s.searchEnabled ? "on" : "off") << ", base edit "
-             << (s.baseEditEnabled ? "on" : "off") << " \"" << s.baseEdit << "\", label \"" << s.label
-             << "\", base \"" << s.base << "\", input \"" << s.inputPath << "\"}";
+             << (s.baseEditEnabled ? "on" : "off") << " \"" << s.baseEdit << "\", label \""
+             << s.label << "\", base \"" << s.base << "\", input \"" << s.inputPath << "\"}";
 }
 
 MainState StateOf(const CExtractDlg& main) {
@@ -240,10 +243,14 @@ void PrintTo(CloseBy how, std::ostream* out) { *out << Name(how); }
 
 const char* Name(CloseBy how) {
   switch (how) {
-    case CloseBy::Ok: return "Ok";
-    case CloseBy::Cancel: return "Cancel";
-    case CloseBy::Escape: return "Escape";
-    case CloseBy::CloseBox: return "CloseBox";
+    case CloseBy::Ok:
+      return "Ok";
+    case CloseBy::Cancel:
+      return "Cancel";
+    case CloseBy::Escape:
+      return "Escape";
+    case CloseBy::CloseBox:
+      return "CloseBox";
   }
   return "?";
 }
@@ -263,8 +270,10 @@ class OpenUrlCommandTest : public ::testing::Test {
   void TearDown() override {
     CurrentOpenUrlSettings() = savedSettings_;
     setDefaultSettingsFolder({});
-    if (savedTmpDir_) ::setenv("TMPDIR", savedTmpDir_->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (savedTmpDir_)
+      ::setenv("TMPDIR", savedTmpDir_->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
   }
 
   // The temporary file of the window that ran last.
@@ -285,7 +294,8 @@ class OpenUrlCommandTest : public ::testing::Test {
 
   // Runs HTML > Open URL... on the window: `typed` goes into the combo box, the dialog is
   // closed the way given. The paint log starts over when the dialog closes.
-  void OpenUrl(CExtractDlg& main, const std::string& typed, CloseBy how, PaintLog* paints = nullptr) {
+  void OpenUrl(CExtractDlg& main, const std::string& typed, CloseBy how,
+               PaintLog* paints = nullptr) {
     kit_.OnNextModal<COpenUrlDlg>([&](COpenUrlDlg& dialog) {
       auto* combo = dialog.GetDlgItem<QComboBox>(IDC_URL_COMBO);
       ASSERT_NE(combo, nullptr);
@@ -295,10 +305,18 @@ class OpenUrlCommandTest : public ::testing::Test {
       QTest::keyClicks(combo->lineEdit(), QString::fromStdString(typed));
       if (paints) paints->Clear();
       switch (how) {
-        case CloseBy::Ok: QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton); break;
-        case CloseBy::Cancel: QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton); break;
-        case CloseBy::Escape: QTest::keyClick(combo->lineEdit(), Qt::Key_Escape); break;
-        case CloseBy::CloseBox: dialog.close(); break;
+        case CloseBy::Ok:
+          QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+          break;
+        case CloseBy::Cancel:
+          QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
+          break;
+        case CloseBy::Escape:
+          QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+          break;
+        case CloseBy::CloseBox:
+          dialog.close();
+          break;
       }
     });
     ASSERT_TRUE(main.RouteCommand(ID_HTML_OPEN_URL));
@@ -308,7 +326,8 @@ class OpenUrlCommandTest : public ::testing::Test {
   static Texts Search(CExtractDlg& main) {
     QTest::mouseClick(main.GetDlgItem(IDC_SEARCH), Qt::LeftButton);
     Texts links;
-    for (std::size_t i = 0; i < main.Links().GetItemCount(); ++i) links.emplace_back(main.Links().GetItemText(i));
+    for (std::size_t i = 0; i < main.Links().GetItemCount(); ++i)
+      links.emplace_back(main.Links().GetItemText(i));
     return links;
   }
 
@@ -340,16 +359,19 @@ std::string LargeBody() {
 }
 
 const PageCase kPages[] = {
-    {"LineFeeds", 200, "<a href=\"next.html\">n</a>\nhttp://b.example/two\n", Texts{"BASE/next.html", "http://b.example/two"}},
+    {"LineFeeds", 200, "<a href=\"next.html\">n</a>\nhttp://b.example/two\n",
+     Texts{"BASE/next.html", "http://b.example/two"}},
     {"CarriageReturnLineFeeds", 200, "<a href=\"next.html\">n</a>\r\nhttp://b.example/two\r\n",
      Texts{"BASE/next.html", "http://b.example/two"}},
     {"NulBytes", 200, std::string("before\0after\nhttp://c.example/\n", 30), std::nullopt},
     {"Empty", 200, "", Texts{"No http:// addresses found."}},
     {"LongerThanOneRead", 200, LargeBody(), Texts{"http://end.example/last"}},
-    {"NotFoundPage", 404, "<a href=\"http://gone.example/\">gone</a>", Texts{"http://gone.example/"}},
+    {"NotFoundPage", 404, "<a href=\"http://gone.example/\">gone</a>",
+     Texts{"http://gone.example/"}},
 };
 
-class OpenUrlPageTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<PageCase> {};
+class OpenUrlPageTest : public OpenUrlCommandTest,
+                        public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
   const PageCase& page = GetParam();
@@ -374,7 +396,8 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
     EXPECT_GT(ticksWhileFinished, 0);
 
     EXPECT_TRUE(boxes_.requests.empty()) << boxes_.requests.front().text;
-    EXPECT_EQ(StateOf(main), (MainState{true, false, completed, "URL location", completed, TempFile()}));
+    EXPECT_EQ(StateOf(main),
+              (MainState{true, false, completed, "URL location", completed, TempFile()}));
     EXPECT_EQ(ReadFileBytes(TempFile()), page.body);
     EXPECT_EQ(fs::status(TempFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -397,21 +420,24 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OpenUrlPageTest, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Downloads that fail: what the user is told, and a window left without a page to search.
 struct FailureCase {
   const char* name;
   std::function<std::string(PageServer&)> address;  // what the user types
   std::string failure;
-  std::chrono::milliseconds stall{5'000};  // the reader's longest wait for a byte
+  std::chrono::milliseconds stall{5'000};      // the reader's longest wait for a byte
   std::chrono::milliseconds slowSpan{30'000};  // the span over which 1 KB/s must arrive
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
 const FailureCase kFailures[] = {
-    {"NothingListening", [](PageServer&) { return "127.0.0.1:" + std::to_string(test::closedPort()) + "/page"; },
+    {"NothingListening",
+     [](PageServer&) { return "127.0.0.1:" + std::to_string(test::closedPort()) + "/page"; },
      "Unable to open URL"},
     {"BodyCutShort",
      [](PageServer& server) {
@@ -434,7 +460,8 @@ const FailureCase kFailures[] = {
      "Unable to read data", std::chrono::milliseconds(5'000), std::chrono::milliseconds(800)},
 };
 
-class OpenUrlFailureTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<FailureCase> {};
+class OpenUrlFailureTest : public OpenUrlCommandTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
   const FailureCase& failure = GetParam();
@@ -454,7 +481,8 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
     EXPECT_TRUE(text.ends_with(")")) << text;
     EXPECT_GT(text.size(), failure.failure.size() + 3) << "no reason given: " << text;
     EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-    EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed, before.inputPath}));
+    EXPECT_EQ(StateOf(main),
+              (MainState{false, true, completed, "URL location", completed, before.inputPath}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
     Texts shown = paints.texts;
     std::erase(shown, "-");
@@ -463,14 +491,19 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, OpenUrlFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Something other than a file of ours stands at the temporary path.
 enum class InTheWay { LinkToAnotherFile, Folder };
 
-void PrintTo(InTheWay way, std::ostream* out) { *out << (way == InTheWay::Folder ? "Folder" : "LinkToAnotherFile"); }
+void PrintTo(InTheWay way, std::ostream* out) {
+  *out << (way == InTheWay::Folder ? "Folder" : "LinkToAnotherFile");
+}
 
-class OpenUrlTempFileTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<InTheWay> {};
+class OpenUrlTempFileTest : public OpenUrlCommandTest,
+                            public ::testing::WithParamInterface<InTheWay> {};
 
 TEST_P(OpenUrlTempFileTest, ThatCannotBeWrittenIsReportedAndLeftAlone) {
   TempDir elsewhere;
@@ -480,30 +513,39 @@ TEST_P(OpenUrlTempFileTest, ThatCannotBeWrittenIsReportedAndLeftAlone) {
 
   RunMainWindow([&](CExtractDlg& main) {
     // Nobody else can write into the window's folder; the window's own user still can.
-    if (GetParam() == InTheWay::LinkToAnotherFile) fs::create_symlink(victim, TempFile());
-    else fs::create_directory(TempFile());
+    if (GetParam() == InTheWay::LinkToAnotherFile)
+      fs::create_symlink(victim, TempFile());
+    else
+      fs::create_directory(TempFile());
     const MainState before = StateOf(main);
     OpenUrl(main, server_.Address("/page"), CloseBy::Ok);
 
     ASSERT_EQ(boxes_.requests.size(), 1u);
     EXPECT_EQ(boxes_.requests[0].text,
-              "Unable to create a temporary file.\nCheck if the disk is full.\nNo addresses can be found.");
+              "Unable to create a temporary file.\nCheck if the disk is full.\nNo addresses can be "
+              "found.");
     EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-    EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed, before.inputPath}));
+    EXPECT_EQ(StateOf(main),
+              (MainState{false, true, completed, "URL location", completed, before.inputPath}));
     EXPECT_EQ(server_.Requests(), 1);
     EXPECT_EQ(ReadFileBytes(victim), "keep me\n");
-    if (GetParam() == InTheWay::LinkToAnotherFile) EXPECT_TRUE(fs::is_symlink(TempFile()));
-    else EXPECT_TRUE(fs::is_directory(TempFile()));
+    if (GetParam() == InTheWay::LinkToAnotherFile)
+      EXPECT_TRUE(fs::is_symlink(TempFile()));
+    else
+      EXPECT_TRUE(fs::is_directory(TempFile()));
   });
   EXPECT_EQ(ReadFileBytes(victim), "keep me\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OpenUrlTempFileTest, ::testing::Values(InTheWay::LinkToAnotherFile, InTheWay::Folder),
+INSTANTIATE_TEST_SUITE_P(Paths, OpenUrlTempFileTest,
+                         ::testing::Values(InTheWay::LinkToAnotherFile, InTheWay::Folder),
                          [](const ::testing::TestParamInfo<InTheWay>& info) {
-                           return std::string(info.param == InTheWay::Folder ? "Folder" : "LinkToAnotherFile");
+                           return std::string(info.param == InTheWay::Folder ? "Folder"
+                                                                             : "LinkToAnotherFile");
                          });
 
-class OpenUrlCancelTest : public OpenUrlCommandTest, public ::testing::WithParamInterface<CloseBy> {};
+class OpenUrlCancelTest : public OpenUrlCommandTest,
+                          public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(OpenUrlCancelTest, LeavesTheWindowAsItWasButRecordsTheAddress) {
   server_.Route("/page", 200, "http://a.example/\n");
@@ -528,7 +570,9 @@ TEST_P(OpenUrlCancelTest, LeavesTheWindowAsItWasButRecordsTheAddress) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlCancelTest,
                          ::testing::Values(CloseBy::Cancel, CloseBy::Escape, CloseBy::CloseBox),
-                         [](const ::testing::TestParamInfo<CloseBy>& info) { return std::string(Name(info.param)); });
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                           return std::string(Name(info.param));
+                         });
 
 TEST_F(OpenUrlCommandTest, ALaterDownloadReplacesTheEarlierPage) {
   server_.Route("/one", 200, "http://one.example/\n");
@@ -578,13 +622,20 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
       // Some bytes arrive and are shown before the user gives up.
       QElapsedTimer waited;
       waited.start();
-      while (progress.BytesText() == DownloadProgressDlg::ReceivedText(0) && waited.elapsed() < 5'000)
+      while (progress.BytesText() == DownloadProgressDlg::ReceivedText(0) &&
+             waited.elapsed() < 5'000)
         QTest::qWait(20);
       bytesShown = progress.BytesText();
       switch (GetParam()) {
-        case StopBy::Escape: QTest::keyClick(&progress, Qt::Key_Escape); break;
-        case StopBy::CancelButton: QTest::mouseClick(progress.CancelButton(), Qt::LeftButton); break;
-        case StopBy::CloseBox: progress.close(); break;
+        case StopBy::Escape:
+          QTest::keyClick(&progress, Qt::Key_Escape);
+          break;
+        case StopBy::CancelButton:
+          QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+          break;
+        case StopBy::CloseBox:
+          progress.close();
+          break;
       }
     });
     QElapsedTimer clock;
@@ -607,9 +658,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlStopTest,
                          ::testing::Values(StopBy::Escape, StopBy::CancelButton, StopBy::CloseBox),
                          [](const ::testing::TestParamInfo<StopBy>& info) {
                            switch (info.param) {
-                             case StopBy::Escape: return std::string("Escape");
-                             case StopBy::CancelButton: return std::string("CancelButton");
-                             case StopBy::CloseBox: return std::string("CloseBox");
+                             case StopBy::Escape:
+                               return std::string("Escape");
+                             case StopBy::CancelButton:
+                               return std::string("CancelButton");
+                             case StopBy::CloseBox:
+                               return std::string("CloseBox");
                            }
                            return std::string("?");
                          });

@@ -35,11 +35,16 @@ enum class CloseBy { OkButton, EnterKey, CancelButton, EscapeKey, CloseBox };
 
 const char* Name(CloseBy how) {
   switch (how) {
-    case CloseBy::OkButton: return "OkButton";
-    case CloseBy::EnterKey: return "EnterKey";
-    case CloseBy::CancelButton: return "CancelButton";
-    case CloseBy::EscapeKey: return "EscapeKey";
-    case CloseBy::CloseBox: return "CloseBox";
+    case CloseBy::OkButton:
+      return "OkButton";
+    case CloseBy::EnterKey:
+      return "EnterKey";
+    case CloseBy::CancelButton:
+      return "CancelButton";
+    case CloseBy::EscapeKey:
+      return "EscapeKey";
+    case CloseBy::CloseBox:
+      return "CloseBox";
   }
   return "?";
 }
@@ -50,11 +55,11 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // What one opening of the dialog showed and left behind.
 struct DialogRun {
-  Texts listed;              // the combo box's list as the dialog opened
-  int selectedAtOpen = -2;   // its current item then (-1: none)
-  std::string editAtOpen;    // its edit field then
-  int code = 0;              // what DoModal returned
-  std::string chosen;        // the dialog's chosen address afterwards
+  Texts listed;             // the combo box's list as the dialog opened
+  int selectedAtOpen = -2;  // its current item then (-1: none)
+  std::string editAtOpen;   // its edit field then
+  int code = 0;             // what DoModal returned
+  std::string chosen;       // the dialog's chosen address afterwards
 };
 
 // Opens the dialog, types `typed` into the combo box (or picks list item `pick`) and closes it
@@ -73,7 +78,8 @@ DialogRun RunDialog(const std::string& typed, CloseBy how, std::optional<int> pi
     if (pick) {
       combo->setCurrentIndex(*pick);
     } else {
-      QTest::keyClicks(combo->lineEdit(), QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
+      QTest::keyClicks(combo->lineEdit(),
+                       QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
     }
     switch (how) {
       case CloseBy::OkButton: {
@@ -82,15 +88,21 @@ DialogRun RunDialog(const std::string& typed, CloseBy how, std::optional<int> pi
         QTest::mouseClick(ok, Qt::LeftButton);
         break;
       }
-      case CloseBy::EnterKey: QTest::keyClick(combo->lineEdit(), Qt::Key_Return); break;
+      case CloseBy::EnterKey:
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        break;
       case CloseBy::CancelButton: {
         auto* cancel = d.GetDlgItem<QPushButton>(IDCANCEL);
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
         break;
       }
-      case CloseBy::EscapeKey: QTest::keyClick(combo->lineEdit(), Qt::Key_Escape); break;
-      case CloseBy::CloseBox: d.close(); break;
+      case CloseBy::EscapeKey:
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+        break;
+      case CloseBy::CloseBox:
+        d.close();
+        break;
     }
     EXPECT_FALSE(d.IsRunning()) << "the dialog did not close by " << Name(how);
   });
@@ -171,9 +183,12 @@ TEST_P(OpenUrlDlgCloseTest, EveryWayOfClosingRecordsTheTypedAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpenUrlDlgCloseTest,
-                         ::testing::Values(CloseBy::OkButton, CloseBy::EnterKey, CloseBy::CancelButton,
-                                           CloseBy::EscapeKey, CloseBy::CloseBox),
-                         [](const ::testing::TestParamInfo<CloseBy>& info) { return std::string(Name(info.param)); });
+                         ::testing::Values(CloseBy::OkButton, CloseBy::EnterKey,
+                                           CloseBy::CancelButton, CloseBy::EscapeKey,
+                                           CloseBy::CloseBox),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                           return std::string(Name(info.param));
+                         });
 
 TEST_F(OpenUrlDlgTest, OneEnterAcceptsANewAddressOrAListedOne) {
   Put(1, "http://listed.example/");
@@ -211,7 +226,8 @@ TEST_F(OpenUrlDlgTest, EntriesFillInOrderThenShiftOutTheOldest) {
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1) + ": \"" + steps[i].entered + "\"");
-    const DialogRun run = RunDialog(steps[i].entered, i % 2 ? CloseBy::CancelButton : CloseBy::OkButton);
+    const DialogRun run =
+        RunDialog(steps[i].entered, i % 2 ? CloseBy::CancelButton : CloseBy::OkButton);
     EXPECT_EQ(run.listed, steps[i].listedAtOpen);
     EXPECT_EQ(run.chosen, steps[i].entered);
     EXPECT_EQ(Entries(), steps[i].entriesAfter);
@@ -220,7 +236,8 @@ TEST_F(OpenUrlDlgTest, EntriesFillInOrderThenShiftOutTheOldest) {
 }
 
 TEST_F(OpenUrlDlgTest, PickingAListedAddressChoosesItAndKeepsItsPlace) {
-  for (int n = 1; n <= kRecentUrlCount; ++n) Put(n, "http://site" + std::to_string(n) + ".example/");
+  for (int n = 1; n <= kRecentUrlCount; ++n)
+    Put(n, "http://site" + std::to_string(n) + ".example/");
   const Texts before = Entries();
 
   const DialogRun run = RunDialog("", CloseBy::OkButton, 3);
@@ -248,10 +265,13 @@ TEST_F(OpenUrlDlgTest, AnUnreadableEntryIsCarriedByTheShift) {
 // the same), and a folder that cannot exist because a plain file stands in its way.
 enum class Unwritable { ReadOnlyFolder, FileInTheWay };
 
-const char* Name(Unwritable store) { return store == Unwritable::ReadOnlyFolder ? "ReadOnlyFolder" : "FileInTheWay"; }
+const char* Name(Unwritable store) {
+  return store == Unwritable::ReadOnlyFolder ? "ReadOnlyFolder" : "FileInTheWay";
+}
 void PrintTo(Unwritable store, std::ostream* out) { *out << Name(store); }
 
-class OpenUrlDlgUnwritableTest : public OpenUrlDlgTest, public ::testing::WithParamInterface<Unwritable> {};
+class OpenUrlDlgUnwritableTest : public OpenUrlDlgTest,
+                                 public ::testing::WithParamInterface<Unwritable> {};
 
 TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   namespace fs = std::filesystem;
@@ -277,7 +297,9 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, OpenUrlDlgUnwritableTest,
                          ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FileInTheWay),
-                         [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(Name(info.param)); });
+                         [](const ::testing::TestParamInfo<Unwritable>& info) {
+                           return std::string(Name(info.param));
+                         });
 
 }  // namespace
 }  // namespace linkrake

@@ -59,7 +59,7 @@ class RecordingDialog : public ISearchDialog {
 
   LinkList list;
   bool hasColumn = true;
-  std::string base, exclude;          // the dialog's members
+  std::string base, exclude;                          // the dialog's members
   std::string baseEdit = "http://site", excludeEdit;  // what the edits show
   PassChoice choice = PassChoice::All;
   bool removeDups = true;

@@ -92,13 +92,14 @@ TEST_P(SaveFormatTest, WritesTheListInTheChosenFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveFormatTest,
-    ::testing::Values(SaveCase{"TextNoExtension", "links", 1, "links.txt", SaveFormat::PlainText},
-                      SaveCase{"HtmlNoExtension", "links", 2, "links.html", SaveFormat::Html},
-                      SaveCase{"DownloadListNoExtension", "links", 3, "links.txt", SaveFormat::DownloadList},
-                      SaveCase{"DownloadFilterWithExtension", "links.txt", 3, "links.txt", SaveFormat::PlainText},
-                      SaveCase{"AllFilesNoExtension", "links", 4, "links.txt", SaveFormat::PlainText},
-                      SaveCase{"HtmlFilterTextName", "page.txt", 2, "page.txt", SaveFormat::Html},
-                      SaveCase{"TextFilterHtmlName", "page.html", 1, "page.html", SaveFormat::PlainText}),
+    ::testing::Values(
+        SaveCase{"TextNoExtension", "links", 1, "links.txt", SaveFormat::PlainText},
+        SaveCase{"HtmlNoExtension", "links", 2, "links.html", SaveFormat::Html},
+        SaveCase{"DownloadListNoExtension", "links", 3, "links.txt", SaveFormat::DownloadList},
+        SaveCase{"DownloadFilterWithExtension", "links.txt", 3, "links.txt", SaveFormat::PlainText},
+        SaveCase{"AllFilesNoExtension", "links", 4, "links.txt", SaveFormat::PlainText},
+        SaveCase{"HtmlFilterTextName", "page.txt", 2, "page.txt", SaveFormat::Html},
+        SaveCase{"TextFilterHtmlName", "page.html", 1, "page.html", SaveFormat::PlainText}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveResultsTest, AnHtmlPageShowsTheBaseAndEveryLinkInCrLfLines) {
@@ -107,7 +108,10 @@ TEST_F(SaveResultsTest, AnHtmlPageShowsTheBaseAndEveryLinkInCrLfLines) {
     ChooseMenu(d, ID_FILE_SAVE_RESULTS);
   });
   const std::string bytes = ReadFileBytes(env.dir.File("out.html"));
-  EXPECT_EQ(bytes.rfind("<html> \r\n<head> \r\n<title>Morvane Linkrake results of http://www.morvane.example</title> \r\n", 0), 0u)
+  EXPECT_EQ(bytes.rfind("<html> \r\n<head> \r\n<title>Morvane Linkrake results of "
+                        "http://www.morvane.example</title> \r\n",
+                        0),
+            0u)
       << bytes;
   EXPECT_NE(bytes.find("<a href=\"http://www.morvane.example/local.html\">"), std::string::npos);
   EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
@@ -133,8 +137,9 @@ TEST_F(SaveResultsTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
   RunAfterSearch([&](CExtractDlg& d) {
     env.files.Accept(typed, 1);
     ChooseMenu(d, ID_FILE_SAVE_RESULTS);
-    EXPECT_EQ(env.boxes.Texts(), std::vector<std::string>{
-                                     "Unable to save contents to selected output file.\n(" + typed + ".txt)"});
+    EXPECT_EQ(env.boxes.Texts(),
+              std::vector<std::string>{"Unable to save contents to selected output file.\n(" +
+                                       typed + ".txt)"});
     EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "4");
   });
   EXPECT_FALSE(std::filesystem::exists(env.dir.File("no-such-folder")));

@@ -27,20 +27,20 @@ CSearchCommand::Outcome RunOn(RecordingDialog& dialog, const std::string& input,
 
 TEST(SearchCommand, ListsFiltersCountsAndSaysItIsDone) {
   TempDir dir;
-  const std::string input = dir.Write(
-      "page.html",
-      "<a href=\"http://a/x\">x</a>\r\n"
-      "<a href=\"rel.html\">r</a>\r\n"
-      "see http://b/ and ftp://c/f.zip\r\n");
+  const std::string input = dir.Write("page.html",
+                                      "<a href=\"http://a/x\">x</a>\r\n"
+                                      "<a href=\"rel.html\">r</a>\r\n"
+                                      "see http://b/ and ftp://c/f.zip\r\n");
   RecordingDialog dialog;
   ASSERT_EQ(RunOn(dialog, input), CSearchCommand::Outcome::Done);
-  EXPECT_EQ(dialog.Items(), (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
+  EXPECT_EQ(dialog.Items(),
+            (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
   EXPECT_EQ(dialog.countText, "4");
   EXPECT_EQ(dialog.messages, Strings{"Done searching the file."});
   EXPECT_EQ(dialog.icons[0], MessageIcon::Default);
   EXPECT_TRUE(dialog.hasColumn);
-  EXPECT_EQ(dialog.log, (Strings{"DeleteColumn", "UpdateData(TRUE)", "InsertColumn", "Range 0 30000",
-                                 "Count 4", "Message Done searching the file."}));
+  EXPECT_EQ(dialog.log, (Strings{"DeleteColumn", "UpdateData(TRUE)", "InsertColumn",
+                                 "Range 0 30000", "Count 4", "Message Done searching the file."}));
   EXPECT_EQ(dialog.positions, (std::vector<int>{0, 30000}));  // a small file: scale 0
   EXPECT_TRUE(std::filesystem::exists(input));                // an opened file is never removed
 }
@@ -55,7 +55,10 @@ TEST(SearchCommand, NoLinksItem) {
     Strings items;
   } cases[] = {
       {"", nullptr, "0", {"No http:// addresses found."}},
-      {"<a href=\"\">e</a> http://g/\n", nullptr, "2", {"", "No http:// addresses found.", "http://g/"}},
+      {"<a href=\"\">e</a> http://g/\n",
+       nullptr,
+       "2",
+       {"", "No http:// addresses found.", "http://g/"}},
       {"http://a/ http://b/\n", "*", "0", {"No http:// addresses found."}},
   };
   for (const auto& c : cases) {
@@ -163,7 +166,8 @@ TEST(SearchCommand, ANamedPipeIsSearched) {
 TEST(SearchCommand, AFileCutShortWhileReadEndsWithItsMessage) {
   TempDir dir;
   std::string bytes;
-  for (int i = 0; i < 100000; ++i) bytes += "http://host/" + std::to_string(i) + std::string(50, '.') + "\n";
+  for (int i = 0; i < 100000; ++i)
+    bytes += "http://host/" + std::to_string(i) + std::string(50, '.') + "\n";
   const std::string path = dir.Write("big.txt", bytes);
   RecordingDialog dialog;
   bool cut = false;

@@ -94,26 +94,41 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
     bool usageShown;
   } cases[] = {
       {{empty}, 0, "", false},
-      {{dir.File("missing.html")}, 1,
-       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
-      {{dir.Path().string()}, 1, "linkrake-cli: " + dir.Path().string() + ": Is a directory\n",
+      {{dir.File("missing.html")},
+       1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n",
+       false},
+      {{dir.Path().string()},
+       1,
+       "linkrake-cli: " + dir.Path().string() + ": Is a directory\n",
        false},
       {{}, 0, "", false},  // no FILE: standard input, here not a terminal
       {{page, empty}, 0, "", false},
-      {{page, dir.File("missing.html"), empty}, 1,
-       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n", false},
+      {{page, dir.File("missing.html"), empty},
+       1,
+       "linkrake-cli: " + dir.File("missing.html") + ": No such file or directory\n",
+       false},
       {{"--kind", "links", page}, 2, "linkrake-cli: --kind takes all, ahref, http or ftp\n", true},
       {{"--format", "pdf", page}, 2, "linkrake-cli: --format takes text, html or getright\n", true},
       {{"--shout", page}, 2, "linkrake-cli: unknown option --shout\n", true},
-      {{"--keep-duplicates=yes", page}, 2, "linkrake-cli: --keep-duplicates takes no value\n", true},
+      {{"--keep-duplicates=yes", page},
+       2,
+       "linkrake-cli: --keep-duplicates takes no value\n",
+       true},
       {{page, "--base"}, 2, "linkrake-cli: --base needs a TEXT\n", true},
       {{page, "-o"}, 2, "linkrake-cli: -o needs a FILE\n", true},
-      {{"--max-time", "0", "--url", "x"}, 2,
-       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
-      {{"--max-time", "2s", "--url", "x"}, 2,
-       "linkrake-cli: --max-time takes a number of SECONDS above 0\n", true},
-      {{"--url", "http://127.0.0.1:1/", page}, 2,
-       "linkrake-cli: give either FILE or --url ADDRESS, not both\n", true},
+      {{"--max-time", "0", "--url", "x"},
+       2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n",
+       true},
+      {{"--max-time", "2s", "--url", "x"},
+       2,
+       "linkrake-cli: --max-time takes a number of SECONDS above 0\n",
+       true},
+      {{"--url", "http://127.0.0.1:1/", page},
+       2,
+       "linkrake-cli: give either FILE or --url ADDRESS, not both\n",
+       true},
   };
   for (const auto& c : cases) {
     const auto result = RunCliWith(c.args);
@@ -164,8 +179,9 @@ TEST(CliExitStatus, HelpAndVersion) {
   const auto help = RunCliWith({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
-  for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
-                             "--format", "-o", "--progress", "--no-progress", "--null", "--version"}) {
+  for (const char* option :
+       {"--kind", "--keep-duplicates", "--exclude", "--base", "--url", "--format", "-o",
+        "--progress", "--no-progress", "--null", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");
@@ -218,7 +234,8 @@ TEST(CliMessages, TheCapMessageIsOneLineEachTimeItComes) {
 TEST(CliMessages, ProgressIsDrawnOnStandardErrorOnly) {
   testing::TempDir dir;
   std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i) + " http://p/" + std::to_string(i % 7) + "\n";
+  for (int i = 0; i < 3000; ++i)
+    bytes += "line " + std::to_string(i) + " http://p/" + std::to_string(i % 7) + "\n";
   const std::string input = dir.Write("p.txt", bytes);
   const auto plain = RunCliWith({input});
   const auto drawn = RunCliWith({"--progress", input});
@@ -233,8 +250,8 @@ TEST(CliMessages, ProgressIsDrawnOnStandardErrorOnly) {
 // A page of random fragments: the tool lists exactly what the engine leaves in the window's
 // list, less the item that says nothing was found.
 TEST(CliOutput, ListsWhatTheEngineFinds) {
-  const char* fragments[] = {"<a href=\"", "http://", "ftp://", "\"", " ", "'", "/", "a", "b.html",
-                             "\r\n", "\n", "ads", "<A HREF=\"", "x"};
+  const char* fragments[] = {"<a href=\"", "http://", "ftp://", "\"", " ",   "'",          "/",
+                             "a",          "b.html",  "\r\n",   "\n", "ads", "<A HREF=\"", "x"};
   std::mt19937 random(1211);
   std::string page;
   while (page.size() < 200000) page += fragments[random() % std::size(fragments)];
@@ -249,7 +266,9 @@ TEST(CliOutput, ListsWhatTheEngineFinds) {
       {{}, PassChoice::All, true, nullptr},
       {{"--keep-duplicates", "--kind", "ahref"}, PassChoice::Ahref, false, nullptr},
       {{"--kind", "http", "--exclude", "a*ds"}, PassChoice::Http, true, "a*ds"},
-      {{"--kind", "ftp", "--keep-duplicates", "--exclude", "b.h*tml"}, PassChoice::Ftp, false,
+      {{"--kind", "ftp", "--keep-duplicates", "--exclude", "b.h*tml"},
+       PassChoice::Ftp,
+       false,
        "b.h*tml"},
   };
   for (const auto& c : cases) {

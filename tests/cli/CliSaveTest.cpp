@@ -41,15 +41,20 @@ struct FormatCase {
 };
 
 TEST(CliSave, WritesTheBytesOfSaveAsAndPrintsThemWithLf) {
-  const std::string escaped =
-      "http://x/?a=1&amp;b=&lt;script&gt;alert(1)&lt;/script&gt;";
+  const std::string escaped = "http://x/?a=1&amp;b=&lt;script&gt;alert(1)&lt;/script&gt;";
   const FormatCase cases[] = {
-      {"text", kPage, "http://site&co/rel.html\r\nhttp://x/?a=1&b=<script>alert(1)</script>\r\n",
+      {"text",
+       kPage,
+       "http://site&co/rel.html\r\nhttp://x/?a=1&b=<script>alert(1)</script>\r\n",
        {}},
-      {"getright", kPage,
-       "URL: http://site&co/rel.html\r\nURL: http://x/?a=1&b=<script>alert(1)</script>\r\n", {}},
-      {"html", kPage,
-       kHtmlHeader + "<a href=\"http://site&amp;co/rel.html\">http://site&amp;co/rel.html</a><br>\r\n" +
+      {"getright",
+       kPage,
+       "URL: http://site&co/rel.html\r\nURL: http://x/?a=1&b=<script>alert(1)</script>\r\n",
+       {}},
+      {"html",
+       kPage,
+       kHtmlHeader +
+           "<a href=\"http://site&amp;co/rel.html\">http://site&amp;co/rel.html</a><br>\r\n" +
            "<a href=\"" + escaped + "\">" + escaped + "</a><br>\r\n",
        {}},
       // Nothing found: the file, like standard output, holds no link (the window's item that

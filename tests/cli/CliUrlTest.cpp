@@ -111,8 +111,8 @@ TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
 TEST_F(CliUrl, TheSavedPageIsTitledWithTheCompletedAddress) {
   testing::TempDir dir;
   const std::string target = dir.File("links.html");
-  const auto result =
-      RunCliWith({"--url", Address("/dir/page.html"), "--kind", "http", "--format", "html", "-o", target});
+  const auto result = RunCliWith(
+      {"--url", Address("/dir/page.html"), "--kind", "http", "--format", "html", "-o", target});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string page = "http://" + Address("/dir/page.html");
   EXPECT_EQ(testing::ReadFileBytes(target),

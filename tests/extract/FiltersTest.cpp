@@ -18,7 +18,8 @@ TEST(ExclusionPattern, DropsTheFirst255Stars) {
   EXPECT_EQ(MakeExclusionPattern("ad*s"), "ads");
   EXPECT_EQ(MakeExclusionPattern("*"), "");
   const std::string stars300(300, '*');
-  EXPECT_EQ(MakeExclusionPattern(stars300 + "ads" + stars300), std::string(45, '*') + "ads" + stars300);
+  EXPECT_EQ(MakeExclusionPattern(stars300 + "ads" + stars300),
+            std::string(45, '*') + "ads" + stars300);
 }
 
 TEST(ExclusionFilter, RemovesLinksThatContainThePattern) {
@@ -68,7 +69,8 @@ TEST(ExclusionFilter, AnEmptyEditRunsNoFilter) {
 
 TEST(DuplicateFilter, LeavesEveryTextOnceAndKeepsNearTwins) {
   LinkList list;
-  for (const char* text : {"http://a/", "http://A/", "http://a", "http://a/", "http://b/", "http://a/"})
+  for (const char* text :
+       {"http://a/", "http://A/", "http://a", "http://a/", "http://b/", "http://a/"})
     list.InsertItem(text);
   testing::RecordingEvents bar;
   ProgressTracker progress(bar);

@@ -109,7 +109,8 @@ TEST(LinkEvents, FoundLikeByteByByte) {
           break;
         }
       }
-      ASSERT_EQ(FindLinkEvent(bytes.data(), from, end), expected) << round << " " << from << " " << end;
+      ASSERT_EQ(FindLinkEvent(bytes.data(), from, end), expected)
+          << round << " " << from << " " << end;
     }
   }
 }
@@ -123,7 +124,10 @@ TEST(LineReader, SplitsLikeATextModeStream) {
       {"CR LF", "a\r\nb\r\n", {"a", "b", ""}},
       {"lone CR", "a\rb\r", {"a\rb\r"}},
       {"CR CR LF keeps one CR", "a\r\r\nb", {"a\r", "b"}},
-      {"0x1A ends the input", "a\nb\x1A" "c\nd\n", {"a", "b"}},
+      {"0x1A ends the input",
+       "a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"}},
       {"NUL ends the line's text", std::string("a\0http://x/\nc", 13), {"a", "c"}},
       {"9,999 bytes fit", x9999 + "\r\ny", {x9999, "y"}},
       {"10,000 bytes are two lines", x9999 + "z", {x9999, "z"}},

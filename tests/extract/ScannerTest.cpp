@@ -85,27 +85,37 @@ constexpr auto Ftp = PassChoice::Ftp;
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, ScanLineTest,
     ::testing::Values(
-        ScanCase{R"(<a href="index.html">Home</a> <a href="/docs/a.html">Docs</a>)", All,
-                 "http://site", {"http://site/index.html", "http://site/docs/a.html"}},
+        ScanCase{R"(<a href="index.html">Home</a> <a href="/docs/a.html">Docs</a>)",
+                 All,
+                 "http://site",
+                 {"http://site/index.html", "http://site/docs/a.html"}},
         ScanCase{R"(<a href="http://a/x">x</a>)", All, "http://site", {"http://a/x", "http://a/x"}},
-        ScanCase{"Visit http://a/p?u=http://b/q now", Http, "http://site",
+        ScanCase{"Visit http://a/p?u=http://b/q now",
+                 Http,
+                 "http://site",
                  {"http://a/p?u=http://b/q", "http://b/q"}},
-        ScanCase{R"(<a href="page.html">p</a> mirror: http://m/)", All, "http://site",
+        ScanCase{R"(<a href="page.html">p</a> mirror: http://m/)",
+                 All,
+                 "http://site",
                  {"page.html", "http://m/"}},
         // A target with a scheme of its own is taken without the base.
-        ScanCase{R"(<a href="ftp://f/pub/">f</a>)", All, "http://site",
+        ScanCase{R"(<a href="ftp://f/pub/">f</a>)",
+                 All,
+                 "http://site",
                  {"ftp://f/pub/", "ftp://f/pub/"}},
         ScanCase{R"(<a href="https://s/">s</a>)", All, "http://site", {"https://s/"}},
         ScanCase{"<a href='http://d/'>d</a>", All, "http://site", {"http://d/'>d</a>"}},
         ScanCase{"see 'http://e/' there", Http, "http://site", {"http://e/"}},
         ScanCase{R"(<a href="">empty</a> http://g/)", All, "http://site", {"", "http://g/"}},
         ScanCase{R"(<a href="#top">Top</a>)", Ahref, "http://site", {"http://site/#top"}},
-        ScanCase{R"(get ftp://f/a.zip or ftp://f/b.zip")", Ftp, "http://site",
+        ScanCase{R"(get ftp://f/a.zip or ftp://f/b.zip")",
+                 Ftp,
+                 "http://site",
                  {"ftp://f/a.zip", "ftp://f/b.zip"}},
         ScanCase{R"(<A HREF="x.html">)", All, "http://site", {}},
         ScanCase{R"(<a href="x.html">)", All, "http://site/", {"http://site//x.html"}},
-        ScanCase{R"(text <a href="../up.html)", All, "http://site/dir",
-                 {"http://site/dir/../up.html"}}),
+        ScanCase{
+            R"(text <a href="../up.html)", All, "http://site/dir", {"http://site/dir/../up.html"}}),
     ScanCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,9 +154,8 @@ std::vector<std::string> ReferenceScan(const std::string& line, const Passes& pa
          match = line.find("<a href=\"", match + 10)) {
       const std::size_t p = match + 9;
       std::string link;
-      const std::string target = line.substr(p, line.find('"', p) == std::string::npos
-                                                    ? std::string::npos
-                                                    : line.find('"', p) - p);
+      const std::string target = line.substr(
+          p, line.find('"', p) == std::string::npos ? std::string::npos : line.find('"', p) - p);
       const bool absolute = line.find("http://", p) != std::string::npos ||
                             target.starts_with("https://") || target.starts_with("ftp://");
       if (!absolute) link = base + (p < line.size() && line[p] == '/' ? "" : "/");
@@ -168,8 +177,9 @@ std::vector<std::string> ReferenceScan(const std::string& line, const Passes& pa
 }
 
 TEST(ScanLine, MatchesThePlainRulesOnRandomLines) {
-  const char* fragments[] = {"<a href=\"", "http://", "ftp://", "https://", "\"", " ", "'", "/",
-                             ":", "//", "http:/", "ftp:", "a", "x.html", "<a href=", "h", "f"};
+  const char* fragments[] = {
+      "<a href=\"", "http://", "ftp://", "https://", "\"",     " ",        "'", "/", ":",
+      "//",         "http:/",  "ftp:",   "a",        "x.html", "<a href=", "h", "f"};
   std::mt19937 random(2026);
   for (int round = 0; round < 3000; ++round) {
     std::string line;
@@ -228,10 +238,14 @@ struct BaseCase {
 
 TEST(BaseRule, PutsHttpInFrontUnlessASchemeIsNamed) {
   const BaseCase cases[] = {
-      {"site/docs", "http://site/docs"},  {"ftp://site", "ftp://site"},
-      {"see http://site", "see http://site"}, {"", "http://"},
-      {"HTTP://site", "http://HTTP://site"}, {"https://s/", "https://s/"},
-      {"www.example.org", "http://www.example.org"}, {"x ftp://y", "x ftp://y"},
+      {"site/docs", "http://site/docs"},
+      {"ftp://site", "ftp://site"},
+      {"see http://site", "see http://site"},
+      {"", "http://"},
+      {"HTTP://site", "http://HTTP://site"},
+      {"https://s/", "https://s/"},
+      {"www.example.org", "http://www.example.org"},
+      {"x ftp://y", "x ftp://y"},
   };
   for (const auto& c : cases) {
     std::string text = c.before;

@@ -34,14 +34,15 @@ SearchOptions Choosing(PassChoice choice, bool removeDuplicates = true) {
 
 TEST(SearchEngine, ListsFiltersAndCounts) {
   TempDir dir;
-  const std::string input = dir.Write(
-      "page.html",
-      "<a href=\"http://a/x\">x</a>\r\n"       // found by two passes, kept once
-      "<a href=\"rel.html\">r</a>\r\n"
-      "see http://b/ and ftp://c/f.zip\r\n");
+  const std::string input =
+      dir.Write("page.html",
+                "<a href=\"http://a/x\">x</a>\r\n"  // found by two passes, kept once
+                "<a href=\"rel.html\">r</a>\r\n"
+                "see http://b/ and ftp://c/f.zip\r\n");
   const EngineRun run = SearchFile(input);
   ASSERT_EQ(run.result.status, SearchStatus::Done);
-  EXPECT_EQ(run.items, (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
+  EXPECT_EQ(run.items,
+            (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
   EXPECT_EQ(run.result.count, 4u);
   EXPECT_EQ(run.result.found, 5u);
   EXPECT_EQ(run.events.log, Strings{"Range 0 30000"});
@@ -140,14 +141,17 @@ TEST(SearchEngine, AReadErrorLeavesNoLinks) {
 TEST(SearchEngine, HandsLinksOnInInputOrder) {
   TempDir dir;
   const std::string input = dir.Write(
-      "p.html", "http://z/ <a href=\"b.html\">\r\nhttp://ads/1 http://z/\nftp://y/\x1Ahttp://after/\n");
+      "p.html",
+      "http://z/ <a href=\"b.html\">\r\nhttp://ads/1 http://z/\nftp://y/\x1Ahttp://after/\n");
   const struct {
     bool dups;
     const char* exclude;
     Strings links;
   } cases[] = {
       {true, nullptr, {"http://site/b.html", "http://z/", "http://ads/1", "ftp://y/"}},
-      {false, nullptr, {"http://site/b.html", "http://z/", "http://ads/1", "http://z/", "ftp://y/"}},
+      {false,
+       nullptr,
+       {"http://site/b.html", "http://z/", "http://ads/1", "http://z/", "ftp://y/"}},
       {false, "a*ds", {"http://site/b.html", "http://z/", "http://z/", "ftp://y/"}},
   };
   for (const auto& c : cases) {
@@ -240,7 +244,8 @@ TEST(SearchEngineProgress, FilterStepSizes) {
     const EngineRun run = SearchFile(FileWithLinks(dir, links), options);
     const auto& pos = run.events.positions;
     // Where reading left the bar: each line moves it by its length over the scale.
-    const double scale = static_cast<double>(std::filesystem::file_size(dir.File("links.txt")) / 10000);
+    const double scale =
+        static_cast<double>(std::filesystem::file_size(dir.File("links.txt")) / 10000);
     double read = 9999 / scale;
     for (const auto& link : links) read += static_cast<double>(link.size()) / scale;
     const auto readEnd = std::find(pos.begin(), pos.end(), static_cast<int>(read));

@@ -38,11 +38,16 @@ TEST(SortTexts, OrdersLikeAComparisonSort) {
     int count;
   } cases[] = {
       {"links with long shared beginnings",
-       [&] { return randomText(random() % 2 ? "http://www.example.com/" : "http://www.example.org/", 12, "ab/.1"); },
+       [&] {
+         return randomText(random() % 2 ? "http://www.example.com/" : "http://www.example.org/", 12,
+                           "ab/.1");
+       },
        5000},
-      {"short texts and empty ones, NUL and high bytes", [&] { return randomText("", 10, bytes); }, 5000},
+      {"short texts and empty ones, NUL and high bytes", [&] { return randomText("", 10, bytes); },
+       5000},
       {"lengths around every multiple of eight",
-       [&] { return std::string(random() % 33, 'x') + (random() % 2 ? std::string(1, '\0') : ""); }, 3000},
+       [&] { return std::string(random() % 33, 'x') + (random() % 2 ? std::string(1, '\0') : ""); },
+       3000},
       {"many copies of few texts", [&] { return randomText("ftp://f/", 2, "ab"); }, 4000},
       {"ties longer than the rounds go",
        [&] { return randomText(std::string(1500, 'q'), 3, "qr"); }, 300},

@@ -92,7 +92,8 @@ struct EndingCase {
 const EndingCase kEndings[] = {
     {"OkButton", [](ProbeDialog& d) { Button(d, IDOK)->click(); }, IDOK, true, 1, 0},
     {"CancelButton", [](ProbeDialog& d) { Button(d, IDCANCEL)->click(); }, IDCANCEL, false, 0, 1},
-    {"EnterPressesTheDefaultButton", [](ProbeDialog& d) { Key(d, Qt::Key_Return); }, IDOK, true, 1, 0},
+    {"EnterPressesTheDefaultButton", [](ProbeDialog& d) { Key(d, Qt::Key_Return); }, IDOK, true, 1,
+     0},
     {"KeypadEnter", [](ProbeDialog& d) { Key(d, Qt::Key_Enter); }, IDOK, true, 1, 0},
     {"Escape", [](ProbeDialog& d) { Key(d, Qt::Key_Escape); }, IDCANCEL, false, 0, 1},
     {"CloseBox", [](ProbeDialog& d) { d.close(); }, IDCANCEL, false, 0, 1},
@@ -134,7 +135,9 @@ TEST_P(DialogEnding, EndsOnceWithItsCodeAndDestroysWhileTheControlsExist) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DialogEnding, ::testing::ValuesIn(kEndings),
-                         [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CDialog, EndDialogInsideOnInitDialogSkipsTheLoop) {
   ProbeDialog dialog;
@@ -251,13 +254,16 @@ const EnterCase kEnterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MainDialog, EnterKey, ::testing::ValuesIn(kEnterCases),
-                         [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EnterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(CDialog, CommandsReachTheirHandlersFromButtonsMenusAndRouteCommand) {
   ModalTestKit kit;
   ProbeDialog dialog(IDD_MAIN);
   std::vector<int> ran;
-  for (int id : {IDC_SEARCH, ID_FILE_OPEN, ID_HELP_ABOUT}) dialog.OnCommand(id, [&ran, id] { ran.push_back(id); });
+  for (int id : {IDC_SEARCH, ID_FILE_OPEN, ID_HELP_ABOUT})
+    dialog.OnCommand(id, [&ran, id] { ran.push_back(id); });
   bool unknownRouted = true;
   kit.OnNextModal([&](CDialog& d) {
     Button(d, IDC_SEARCH)->click();

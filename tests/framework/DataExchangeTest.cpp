@@ -46,7 +46,8 @@ TEST_P(ComboStringToControl, SelectsTheFirstItemBeginningWithTheTextIgnoringCase
   ComboDialog dialog;
   kit.OnNextModal<ComboDialog>([&](ComboDialog& d) {
     ASSERT_NE(d.m_cbUrl, nullptr);  // bound by the first exchange
-    for (const char* item : {"http://alpha.example/", "http://Beta.example/b", "http://beta.example/a", "ftp://files/"})
+    for (const char* item : {"http://alpha.example/", "http://Beta.example/b",
+                             "http://beta.example/a", "ftp://files/"})
       d.m_cbUrl->addItem(item);
     d.m_strUrl = c.value;
     EXPECT_TRUE(d.UpdateData(false));
@@ -68,7 +69,9 @@ const ToComboCase kToCombo[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DDX_CBString, ComboStringToControl, ::testing::ValuesIn(kToCombo),
-                         [](const ::testing::TestParamInfo<ToComboCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ToComboCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DataExchange, ComboStringFromTheControlIsTheEditText) {
   testing::ModalTestKit kit;
@@ -112,9 +115,9 @@ TEST_P(MulDivRounding, RoundsHalfAwayFromZeroWithoutOverflow) {
 
 const MulDivCase kMulDiv[] = {
     {"Exact", 12, 6, 4, 18},
-    {"RoundsDown", 7, 5, 4, 9},   // 8.75 -> 9
+    {"RoundsDown", 7, 5, 4, 9},    // 8.75 -> 9
     {"HalfRoundsUp", 1, 6, 4, 2},  // 1.5 -> 2
-    {"BelowHalf", 5, 5, 8, 3},    // 3.125 -> 3
+    {"BelowHalf", 5, 5, 8, 3},     // 3.125 -> 3
     {"NegativeHalfAwayFromZero", -1, 6, 4, -2},
     {"NegativeDenominator", 3, 5, -2, -8},  // -7.5 -> -8
     {"ProductBeyond32Bits", 1 << 20, 1 << 20, 1 << 10, 1 << 30},
@@ -122,7 +125,9 @@ const MulDivCase kMulDiv[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MulDiv, MulDivRounding, ::testing::ValuesIn(kMulDiv),
-                         [](const ::testing::TestParamInfo<MulDivCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MulDivCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DialogUnits, MapDialogRectScalesEachSideByItsOwnBaseUnit) {
   const DialogBaseUnits base{6, 13};

@@ -43,7 +43,8 @@ struct Metrics {
   int baseY;
   explicit Metrics(const QFont& font) {
     QFontMetrics m(font);
-    const int letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX = (letters / 26 + 1) / 2;
     baseY = m.height();
   }
@@ -68,18 +69,28 @@ BuiltMain& Main() {
 
 const char* ClassOfKind(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Edit: return "QLineEdit";
+    case ControlKind::Edit:
+      return "QLineEdit";
     case ControlKind::PushButton:
-    case ControlKind::DefPushButton: return "QPushButton";
-    case ControlKind::CheckBox: return "QCheckBox";
-    case ControlKind::RadioButton: return "QRadioButton";
-    case ControlKind::GroupBox: return "QGroupBox";
+    case ControlKind::DefPushButton:
+      return "QPushButton";
+    case ControlKind::CheckBox:
+      return "QCheckBox";
+    case ControlKind::RadioButton:
+      return "QRadioButton";
+    case ControlKind::GroupBox:
+      return "QGroupBox";
     case ControlKind::StaticText:
-    case ControlKind::StaticIcon: return "QLabel";
-    case ControlKind::ListView: return "QTreeView";
-    case ControlKind::ProgressBar: return "QProgressBar";
-    case ControlKind::ComboBox: return "QComboBox";
-    case ControlKind::Unknown: break;
+    case ControlKind::StaticIcon:
+      return "QLabel";
+    case ControlKind::ListView:
+      return "QTreeView";
+    case ControlKind::ProgressBar:
+      return "QProgressBar";
+    case ControlKind::ComboBox:
+      return "QComboBox";
+    case ControlKind::Unknown:
+      break;
   }
   return "QWidget";
 }
@@ -120,8 +131,8 @@ TEST_P(MainTemplateControl, SitsWhereTheTemplateSaysInTheDialogFontsUnits) {
 TEST_P(MainTemplateControl, TakesTheFocusByTabOnlyWithATabStop) {
   const ControlKind kind = Template().kind();
   Qt::FocusPolicy expected = Qt::NoFocus;
-  if (kind != ControlKind::StaticText && kind != ControlKind::StaticIcon && kind != ControlKind::GroupBox &&
-      kind != ControlKind::ProgressBar)
+  if (kind != ControlKind::StaticText && kind != ControlKind::StaticIcon &&
+      kind != ControlKind::GroupBox && kind != ControlKind::ProgressBar)
     expected = (Template().style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
   // A group of option buttons is one Tab stop, at its checked button or, while none is
   // checked, its first.
@@ -137,26 +148,31 @@ TEST_P(MainTemplateControl, TakesTheFocusByTabOnlyWithATabStop) {
 
 std::string ControlName(const ::testing::TestParamInfo<std::size_t>& info) {
   const ControlTemplate& c = MainTemplate().controls.at(info.param);
-  std::string name = std::string("n").append(std::to_string(info.param + 1)).append("_").append(ClassOfKind(c.kind()));
+  std::string name = std::string("n")
+                         .append(std::to_string(info.param + 1))
+                         .append("_")
+                         .append(ClassOfKind(c.kind()));
   if (c.id != IDC_STATIC) name.append("_").append(std::to_string(c.id));
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Template102, MainTemplateControl,
-                         ::testing::Range<std::size_t>(0, FindDialogTemplate(IDD_MAIN)->controls.size()),
-                         ControlName);
+INSTANTIATE_TEST_SUITE_P(
+    Template102, MainTemplateControl,
+    ::testing::Range<std::size_t>(0, FindDialogTemplate(IDD_MAIN)->controls.size()), ControlName);
 
 TEST(DialogBuilder, BuildsOneWidgetPerTemplateControlInTemplateOrder) {
   ASSERT_EQ(Main().built.controls.size(), MainTemplate().controls.size());
   for (std::size_t i = 0; i < MainTemplate().controls.size(); ++i)
-    EXPECT_EQ(GetControlId(Main().built.controls[i]), MainTemplate().controls[i].id) << "control " << i + 1;
+    EXPECT_EQ(GetControlId(Main().built.controls[i]), MainTemplate().controls[i].id)
+        << "control " << i + 1;
 }
 
 TEST(DialogBuilder, TabOrderFollowsTheTemplate) {
   const auto& controls = Main().built.controls;
   const std::set<QWidget*> ours(controls.begin(), controls.end());
   std::vector<QWidget*> chain{controls.front()};
-  for (QWidget* w = controls.front()->nextInFocusChain(); w != controls.front(); w = w->nextInFocusChain()) {
+  for (QWidget* w = controls.front()->nextInFocusChain(); w != controls.front();
+       w = w->nextInFocusChain()) {
     if (ours.count(w)) chain.push_back(w);
     ASSERT_LT(chain.size(), controls.size() + 1) << "the focus chain does not come back";
   }
@@ -178,7 +194,8 @@ TEST(DialogBuilder, DialogTakesTheTemplatesFixedSizeBelowItsMenu) {
   ASSERT_NE(Main().built.menuBar, nullptr);
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_EQ(dialog.minimumSize().width(), metrics.X(299));
-  EXPECT_EQ(dialog.minimumSize().height(), metrics.Y(281) + Main().built.menuBar->sizeHint().height());
+  EXPECT_EQ(dialog.minimumSize().height(),
+            metrics.Y(281) + Main().built.menuBar->sizeHint().height());
   EXPECT_EQ(Main().built.client->geometry().top(), Main().built.menuBar->sizeHint().height());
 }
 
@@ -227,7 +244,8 @@ TEST(DialogBuilder, AFamilyThePlatformHasIsKept) {
   t.pointSize = 12;
   const QFont font = DialogFont(t);
   EXPECT_EQ(font.family(), families.front());
-  EXPECT_EQ(font.pixelSize(), qRound(12 * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72));
+  EXPECT_EQ(font.pixelSize(),
+            qRound(12 * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72));
 }
 
 TEST(DialogBuilder, DefaultPushButtonIsTheDialogsDefault) {
@@ -333,7 +351,8 @@ TEST(DialogBuilder, ComboBoxIsAnUnsortedDropDownWhoseListFillsTheTemplateHeight)
   EXPECT_EQ(combo->width(), metrics.X(c.cx));
   EXPECT_GE(combo->height(), combo->sizeHint().height());
   const int listHeight = metrics.Y(c.cy) - combo->height();
-  EXPECT_EQ(combo->maxVisibleItems(), std::max(1, listHeight / QFontMetrics(DialogFont(t)).height()));
+  EXPECT_EQ(combo->maxVisibleItems(),
+            std::max(1, listHeight / QFontMetrics(DialogFont(t)).height()));
   combo->addItem("zeta");
   combo->addItem("alpha");
   EXPECT_EQ(combo->itemText(0), "zeta");

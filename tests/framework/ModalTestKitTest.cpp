@@ -38,7 +38,8 @@ class CountingDialog : public CDialog {
 class CaughtFailures {
  public:
   CaughtFailures()
-      : reporter_(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results_) {}
+      : reporter_(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                  &results_) {}
   int Count() const { return results_.size(); }
   std::string Text(int i) const { return results_.GetTestPartResult(i).message(); }
 
@@ -177,7 +178,8 @@ TEST(ModalTestKit, WatchdogUnwindsNestedDialogsAndQtBoxes) {
   {
     ModalTestKit kit(std::chrono::milliseconds(200));
     kit.OnNextModal([&](CDialog&) {
-      QMessageBox box(QMessageBox::Warning, "t", "nobody answers", QMessageBox::Ok | QMessageBox::Cancel);
+      QMessageBox box(QMessageBox::Warning, "t", "nobody answers",
+                      QMessageBox::Ok | QMessageBox::Cancel);
       innerResult = box.exec();
     });
     outer.DoModal();

@@ -27,7 +27,8 @@ using testing::TempDir;
 constexpr char kOpenFilters[] =
     "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0";
 constexpr char kSaveFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0Generate GetRight download list (*.txt)\0*.txt\0"
+    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0Generate GetRight download list "
+    "(*.txt)\0*.txt\0"
     "All files(*.*)\0*.*\0";
 
 // Points an environment variable elsewhere for one scope.
@@ -38,8 +39,10 @@ class ScopedEnv {
     ::setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (before_) ::setenv(name_, before_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (before_)
+      ::setenv(name_, before_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -115,7 +118,8 @@ TEST_F(QtFileDialogTest, SaveTakesTheNameAsTypedWhateverFilterIsPickedAfterwards
     const char* typed;
     int filter;  // 0-based
   };
-  for (const Case& c : {Case{"page.html", 3}, Case{"page.html", 0}, Case{"list.html", 2}, Case{"links", 1}}) {
+  for (const Case& c :
+       {Case{"page.html", 3}, Case{"page.html", 0}, Case{"list.html", 2}, Case{"links", 1}}) {
     SCOPED_TRACE(std::string(c.typed) + " then filter " + std::to_string(c.filter + 1));
     std::string shownAfterPick;
     kit.OnNextModalWidget<QFileDialog>([&](QFileDialog& dialog) {

@@ -72,17 +72,24 @@ TEST_P(MessageBoxIcon, BoxNamingNoIconGetsTheExclamation) {
 
 const IconCase kIcons[] = {
     {"Ok", BoxType(BoxButtons::Ok), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
-    {"OkCancel", BoxType(BoxButtons::OkCancel), BoxType(BoxButtons::OkCancel, BoxIcon::Exclamation)},
+    {"OkCancel", BoxType(BoxButtons::OkCancel),
+     BoxType(BoxButtons::OkCancel, BoxIcon::Exclamation)},
     {"YesNo", BoxType(BoxButtons::YesNo), BoxType(BoxButtons::YesNo, BoxIcon::Exclamation)},
-    {"YesNoCancel", BoxType(BoxButtons::YesNoCancel), BoxType(BoxButtons::YesNoCancel, BoxIcon::Exclamation)},
+    {"YesNoCancel", BoxType(BoxButtons::YesNoCancel),
+     BoxType(BoxButtons::YesNoCancel, BoxIcon::Exclamation)},
     {"ErrorKept", BoxType(BoxButtons::Ok, BoxIcon::Error), BoxType(BoxButtons::Ok, BoxIcon::Error)},
-    {"QuestionKept", BoxType(BoxButtons::YesNo, BoxIcon::Question), BoxType(BoxButtons::YesNo, BoxIcon::Question)},
-    {"InformationKept", BoxType(BoxButtons::OkCancel, BoxIcon::Information), BoxType(BoxButtons::OkCancel, BoxIcon::Information)},
-    {"ExclamationKept", BoxType(BoxButtons::Ok, BoxIcon::Exclamation), BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
+    {"QuestionKept", BoxType(BoxButtons::YesNo, BoxIcon::Question),
+     BoxType(BoxButtons::YesNo, BoxIcon::Question)},
+    {"InformationKept", BoxType(BoxButtons::OkCancel, BoxIcon::Information),
+     BoxType(BoxButtons::OkCancel, BoxIcon::Information)},
+    {"ExclamationKept", BoxType(BoxButtons::Ok, BoxIcon::Exclamation),
+     BoxType(BoxButtons::Ok, BoxIcon::Exclamation)},
 };
 
 INSTANTIATE_TEST_SUITE_P(AfxMessageBox, MessageBoxIcon, ::testing::ValuesIn(kIcons),
-                         [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<IconCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The real box: what it shows and which code each answer gives.
 struct RealBoxCase {
@@ -111,32 +118,77 @@ TEST_P(RealMessageBox, ShowsTheTextCaptionButtonsAndIconAndAnswersTheButtonPress
     auto expected = c.buttons;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected);
-    if (c.click) box.button(*c.click)->click();
-    else QTest::keyClick(&box, c.key);
+    if (c.click)
+      box.button(*c.click)->click();
+    else
+      QTest::keyClick(&box, c.key);
   });
   EXPECT_EQ(AfxMessageBox("Größe unbekannt.\n(/tmp/ä)", c.type), c.expected);
 }
 
 const RealBoxCase kRealBoxes[] = {
-    {"OkEscapeIsOk", BoxType(BoxButtons::Ok), {QMessageBox::Ok}, QMessageBox::Warning, std::nullopt, Qt::Key_Escape, IDOK},
-    {"OkCancelEscapeIsCancel", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
-     std::nullopt, Qt::Key_Escape, IDCANCEL},
-    {"OkCancelEnterIsOk", BoxType(BoxButtons::OkCancel), {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Warning,
-     std::nullopt, Qt::Key_Return, IDOK},
-    {"YesNoNo", BoxType(BoxButtons::YesNo, BoxIcon::Question), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question,
-     QMessageBox::No, Qt::Key_unknown, IDNO},
-    {"YesNoEnterIsYes", BoxType(BoxButtons::YesNo), {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Warning, std::nullopt,
-     Qt::Key_Return, IDYES},
-    {"YesNoCancelCancel", BoxType(BoxButtons::YesNoCancel), {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
-     QMessageBox::Warning, QMessageBox::Cancel, Qt::Key_unknown, IDCANCEL},
-    {"ErrorOk", BoxType(BoxButtons::Ok, BoxIcon::Error), {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok,
-     Qt::Key_unknown, IDOK},
-    {"InformationOk", BoxType(BoxButtons::Ok, BoxIcon::Information), {QMessageBox::Ok}, QMessageBox::Information,
-     QMessageBox::Ok, Qt::Key_unknown, IDOK},
+    {"OkEscapeIsOk",
+     BoxType(BoxButtons::Ok),
+     {QMessageBox::Ok},
+     QMessageBox::Warning,
+     std::nullopt,
+     Qt::Key_Escape,
+     IDOK},
+    {"OkCancelEscapeIsCancel",
+     BoxType(BoxButtons::OkCancel),
+     {QMessageBox::Ok, QMessageBox::Cancel},
+     QMessageBox::Warning,
+     std::nullopt,
+     Qt::Key_Escape,
+     IDCANCEL},
+    {"OkCancelEnterIsOk",
+     BoxType(BoxButtons::OkCancel),
+     {QMessageBox::Ok, QMessageBox::Cancel},
+     QMessageBox::Warning,
+     std::nullopt,
+     Qt::Key_Return,
+     IDOK},
+    {"YesNoNo",
+     BoxType(BoxButtons::YesNo, BoxIcon::Question),
+     {QMessageBox::Yes, QMessageBox::No},
+     QMessageBox::Question,
+     QMessageBox::No,
+     Qt::Key_unknown,
+     IDNO},
+    {"YesNoEnterIsYes",
+     BoxType(BoxButtons::YesNo),
+     {QMessageBox::Yes, QMessageBox::No},
+     QMessageBox::Warning,
+     std::nullopt,
+     Qt::Key_Return,
+     IDYES},
+    {"YesNoCancelCancel",
+     BoxType(BoxButtons::YesNoCancel),
+     {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+     QMessageBox::Warning,
+     QMessageBox::Cancel,
+     Qt::Key_unknown,
+     IDCANCEL},
+    {"ErrorOk",
+     BoxType(BoxButtons::Ok, BoxIcon::Error),
+     {QMessageBox::Ok},
+     QMessageBox::Critical,
+     QMessageBox::Ok,
+     Qt::Key_unknown,
+     IDOK},
+    {"InformationOk",
+     BoxType(BoxButtons::Ok, BoxIcon::Information),
+     {QMessageBox::Ok},
+     QMessageBox::Information,
+     QMessageBox::Ok,
+     Qt::Key_unknown,
+     IDOK},
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, RealMessageBox, ::testing::ValuesIn(kRealBoxes),
-                         [](const ::testing::TestParamInfo<RealBoxCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RealBoxCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct FilterBlockCase {
   const char* name;
@@ -148,7 +200,8 @@ class FilterBlock : public ::testing::TestWithParam<FilterBlockCase> {};
 
 TEST_P(FilterBlock, SplitsIntoDescriptionPatternPairs) {
   std::vector<std::pair<std::string, std::string>> parsed;
-  for (const FileFilter& f : ParseFilterBlock(GetParam().block.c_str())) parsed.emplace_back(f.description, f.pattern);
+  for (const FileFilter& f : ParseFilterBlock(GetParam().block.c_str()))
+    parsed.emplace_back(f.description, f.pattern);
   EXPECT_EQ(parsed, GetParam().filters);
 }
 
@@ -156,19 +209,24 @@ using namespace std::string_literals;
 const FilterBlockCase kFilterBlocks[] = {
     {"OpenFileList",
      "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0\0"s,
-     {{"Text files (*.txt)", "*.txt"}, {"HTML files (*.html, *.htm)", "*.htm*"}, {"All files(*.*)", "*.*"}}},
+     {{"Text files (*.txt)", "*.txt"},
+      {"HTML files (*.html, *.htm)", "*.htm*"},
+      {"All files(*.*)", "*.*"}}},
     {"SeveralPatterns", "Pages\0*.htm;*.html\0\0"s, {{"Pages", "*.htm;*.html"}}},
     {"Empty", "\0\0"s, {}},
     {"DescriptionWithoutPatternIsDropped", "Text\0*.txt\0Dangling\0\0"s, {{"Text", "*.txt"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ParseFilterBlock, FilterBlock, ::testing::ValuesIn(kFilterBlocks),
-                         [](const ::testing::TestParamInfo<FilterBlockCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FilterBlockCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FileDialog, NoBlockIsNoFilter) { EXPECT_TRUE(ParseFilterBlock(nullptr).empty()); }
 
 const char kSaveFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0GetRight download list (*.txt)\0*.txt\0"
+    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0GetRight download list "
+    "(*.txt)\0*.txt\0"
     "All files(*.*)\0*.*\0";
 
 TEST_F(ServicesTest, FileDialogAsksWithItsFiltersAndReadsBackPathAndFilterIndex) {
@@ -252,11 +310,17 @@ const ExtCase kExts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GetFileExt, FileExt, ::testing::ValuesIn(kExts),
-                         [](const ::testing::TestParamInfo<ExtCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExtCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The real Qt dialog, driven through its own widgets.
-QLineEdit* NameEdit(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-QComboBox* TypeCombo(QFileDialog& dialog) { return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+QLineEdit* NameEdit(QFileDialog& dialog) {
+  return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+QComboBox* TypeCombo(QFileDialog& dialog) {
+  return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
 // What the dialog's Open or Save button does.
 void Confirm(QFileDialog& dialog) { QMetaObject::invokeMethod(&dialog, "accept"); }
 
@@ -272,8 +336,8 @@ TEST_F(ServicesTest, RealSaveDialogShowsTheDescriptionsAndReportsTheChosenFilter
     ASSERT_TRUE(types && name);
     QStringList shown;
     for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
-    EXPECT_EQ(shown, (QStringList{"Text files (*.txt)", "HTML files (*.html)", "GetRight download list (*.txt)",
-                                  "All files(*.*)"}));
+    EXPECT_EQ(shown, (QStringList{"Text files (*.txt)", "HTML files (*.html)",
+                                  "GetRight download list (*.txt)", "All files(*.*)"}));
     EXPECT_EQ(types->currentIndex(), 0);
     types->setCurrentIndex(2);
     emit types->activated(2);
@@ -288,7 +352,8 @@ TEST_F(ServicesTest, RealSaveDialogShowsTheDescriptionsAndReportsTheChosenFilter
   EXPECT_EQ(dialog.GetFileExt(), "html");
 }
 
-TEST_F(ServicesTest, RealOpenDialogAcceptsANameThatDoesNotExistAndFiltersByThePatternNotTheDescription) {
+TEST_F(ServicesTest,
+       RealOpenDialogAcceptsANameThatDoesNotExistAndFiltersByThePatternNotTheDescription) {
   testing::TempDir dir;
   dir.Write("page.html", "<a href=\"x\">");
   dir.Write("page.htmlx", "");
@@ -320,7 +385,8 @@ struct OverwriteCase {
   bool asked;
 };
 
-class RealSaveOverwrite : public ServicesTest, public ::testing::WithParamInterface<OverwriteCase> {};
+class RealSaveOverwrite : public ServicesTest,
+                          public ::testing::WithParamInterface<OverwriteCase> {};
 
 TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyWhenTheFlagSaysSo) {
   const OverwriteCase& c = GetParam();
@@ -354,7 +420,9 @@ const OverwriteCase kOverwrite[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, RealSaveOverwrite, ::testing::ValuesIn(kOverwrite),
-                         [](const ::testing::TestParamInfo<OverwriteCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OverwriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled) {
   testing::TempDir dir;
@@ -367,7 +435,8 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
     openAfterNo = d.isVisible();
     d.reject();
   });
-  kit.OnNextModalWidget<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+  kit.OnNextModalWidget<QMessageBox>(
+      [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
   CFileDialog dialog(false, nullptr, nullptr, OFN_OVERWRITEPROMPT, "Text\0*.txt\0");
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_TRUE(openAfterNo);

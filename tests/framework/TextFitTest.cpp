@@ -37,8 +37,10 @@ class DesktopFont {
 std::vector<QString> Families() {
   std::vector<QString> families{QGuiApplication::font().family()};
   // A serif, a wide sans and a monospace font where the machine has them.
-  for (const char* other : {"DejaVu Serif", "DejaVu Sans", "Nimbus Mono PS", "Liberation Mono", "Nimbus Sans"})
-    if (QFontDatabase::hasFamily(QString::fromLatin1(other))) families.push_back(QString::fromLatin1(other));
+  for (const char* other :
+       {"DejaVu Serif", "DejaVu Sans", "Nimbus Mono PS", "Liberation Mono", "Nimbus Sans"})
+    if (QFontDatabase::hasFamily(QString::fromLatin1(other)))
+      families.push_back(QString::fromLatin1(other));
   return families;
 }
 
@@ -49,8 +51,9 @@ TEST(TextFit, EveryTemplateTextShowsWhole) {
       QDialog dialog;
       const BuiltDialog built = DialogBuilder::Build(dialog, *FindDialogTemplate(id));
       for (const QWidget* control : built.controls) {
-        EXPECT_TRUE(TextFits(*control)) << family.toStdString() << ", dialog " << id << ": \""
-                                        << GetWindowText(control) << "\" in " << control->width() << " px";
+        EXPECT_TRUE(TextFits(*control))
+            << family.toStdString() << ", dialog " << id << ": \"" << GetWindowText(control)
+            << "\" in " << control->width() << " px";
       }
     }
   }
@@ -65,7 +68,8 @@ TEST(TextFit, TheOptionLabelIsMeasuredWithItsIndicator) {
   radio->resize(radio->sizeHint().width() - 1, radio->height());
   EXPECT_FALSE(TextFits(*radio));
   auto* label = new QLabel(QStringLiteral("Base location:"), &client);
-  label->resize(label->fontMetrics().horizontalAdvance(label->text()) - 1, label->fontMetrics().height());
+  label->resize(label->fontMetrics().horizontalAdvance(label->text()) - 1,
+                label->fontMetrics().height());
   EXPECT_FALSE(TextFits(*label));
 
   // Shrinking stops at the first size that fits, and keeps the full size when all fit.
@@ -73,7 +77,8 @@ TEST(TextFit, TheOptionLabelIsMeasuredWithItsIndicator) {
   QFont pixels = client.font();
   pixels.setPixelSize(full);
   client.setFont(pixels);
-  label->resize(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height());
+  label->resize(label->fontMetrics().horizontalAdvance(label->text()),
+                label->fontMetrics().height());
   radio->resize(radio->sizeHint());
   FitTextFont(client, {radio, label});
   EXPECT_EQ(client.font().pixelSize(), full);

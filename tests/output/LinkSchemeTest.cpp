@@ -43,8 +43,9 @@ TEST(LinkScheme, OnlyWebSchemesAndRelativeAddressesAreWebLinks) {
 
 TEST(LinkScheme, BrowserAddressesAreHttpHttpsAndFtpInAnyCase) {
   const std::pair<std::string, bool> cases[] = {
-      {"http://a.example/", true}, {"HTTPS://a.example/", true}, {"Ftp://f.example/", true},
-      {"http:/a", false},          {"javascript:x", false},      {"file:///etc/passwd", false},
+      {"http://a.example/", true}, {"HTTPS://a.example/", true},
+      {"Ftp://f.example/", true},  {"http:/a", false},
+      {"javascript:x", false},     {"file:///etc/passwd", false},
       {" http://a/", false},       {"", false},
   };
   for (const auto& [text, browser] : cases) EXPECT_EQ(IsBrowserAddress(text), browser) << text;
@@ -54,10 +55,11 @@ TEST(LinkScheme, HtmlSaveWritesScriptLinksWithoutHrefAndLeavesTheRestAsItWas) {
   const TinyList list{{"http://a.example/?q=\"x\"", "javascript:alert(\"<hi>\")", "page.html"}};
   const std::string html = BuildSaveContent(list, SaveFormat::Html, "b", LineEnd::Lf);
   const std::string items = html.substr(html.find("</body>\n") + 8);
-  EXPECT_EQ(items,
-            "<a href=\"http://a.example/?q=&quot;x&quot;\">http://a.example/?q=&quot;x&quot;</a><br>\n"
-            "<a>javascript:alert(&quot;&lt;hi&gt;&quot;)</a><br>\n"
-            "<a href=\"page.html\">page.html</a><br>\n");
+  EXPECT_EQ(
+      items,
+      "<a href=\"http://a.example/?q=&quot;x&quot;\">http://a.example/?q=&quot;x&quot;</a><br>\n"
+      "<a>javascript:alert(&quot;&lt;hi&gt;&quot;)</a><br>\n"
+      "<a href=\"page.html\">page.html</a><br>\n");
   // The other formats keep every text as it is.
   EXPECT_EQ(BuildSaveContent(list, SaveFormat::PlainText, "", LineEnd::Lf),
             "http://a.example/?q=\"x\"\njavascript:alert(\"<hi>\")\npage.html\n");

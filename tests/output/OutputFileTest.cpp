@@ -46,8 +46,8 @@ std::error_code FailHalfway(int fd, std::string_view bytes) {
 struct UnwritableCase {
   const char* label;
   std::function<void(const test::TempFolder&)> prepare;
-  std::string name;     // as typed, below the test folder
-  std::string tried;    // the path the message must name
+  std::string name;   // as typed, below the test folder
+  std::string tried;  // the path the message must name
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.label; }
@@ -70,19 +70,18 @@ TEST_P(UnwritableTarget, ReportsTriedPathAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Output, UnwritableTarget,
-    testing::Values(
-        UnwritableCase{"MissingFolder", [](const test::TempFolder&) {}, "missing/links",
-                       "missing/links.txt"},
-        UnwritableCase{"FileWhereFolderShouldBe",
-                       [](const test::TempFolder& f) { WriteBytes(f / "file", kOld); },
-                       "file/links", "file/links.txt"},
-        UnwritableCase{"FolderAtTarget",
-                       [](const test::TempFolder& f) {
-                         std::filesystem::create_directory(f / "links.txt");
-                       },
-                       "links", "links.txt"},
-        UnwritableCase{"NulInName", [](const test::TempFolder&) {},
-                       std::string("a\0b", 3), std::string("a\0b.txt", 7)}),
+    testing::Values(UnwritableCase{"MissingFolder", [](const test::TempFolder&) {}, "missing/links",
+                                   "missing/links.txt"},
+                    UnwritableCase{"FileWhereFolderShouldBe",
+                                   [](const test::TempFolder& f) { WriteBytes(f / "file", kOld); },
+                                   "file/links", "file/links.txt"},
+                    UnwritableCase{"FolderAtTarget",
+                                   [](const test::TempFolder& f) {
+                                     std::filesystem::create_directory(f / "links.txt");
+                                   },
+                                   "links", "links.txt"},
+                    UnwritableCase{"NulInName", [](const test::TempFolder&) {},
+                                   std::string("a\0b", 3), std::string("a\0b.txt", 7)}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Runs `save` in a child process as an unprivileged user when the test runs as root,
@@ -144,8 +143,8 @@ TEST_P(ReadOnlyTarget, IsReportedAndLeftAsItWas) {
   ::chmod(box.c_str(), c.folderMode);
   const auto before = EntriesOf(box);
 
-  const auto message = RunUnprivileged(
-      [&] { return SaveLinks(kTwo, box + "/links", "", 1, "").message; });
+  const auto message =
+      RunUnprivileged([&] { return SaveLinks(kTwo, box + "/links", "", 1, "").message; });
   if (!message) {
     GTEST_SKIP() << "cannot drop privileges to check permission bits";
   }
@@ -264,32 +263,33 @@ TEST_P(LinkedTarget, IsWrittenThroughAndStaysALink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Output, LinkedTarget,
-    testing::Values(
-        LinkCase{"RelativeInSameFolder",
-                 [](const test::TempFolder& f) {
-                   std::filesystem::create_symlink("real.txt", f / "out/links.txt");
-                   return f / "out/real.txt";
-                 },
-                 true},
-        LinkCase{"RelativeIntoOtherFolder",
-                 [](const test::TempFolder& f) {
-                   std::filesystem::create_symlink("../data/real.txt", f / "out/links.txt");
-                   return f / "data/real.txt";
-                 },
-                 true},
-        LinkCase{"ChainOfTwo",
-                 [](const test::TempFolder& f) {
-                   std::filesystem::create_symlink(f / "data/hop", f / "out/links.txt");
-                   std::filesystem::create_symlink("real.txt", f / "data/hop");
-                   return f / "data/real.txt";
-                 },
-                 true},
-        LinkCase{"DanglingCreatesTarget",
-                 [](const test::TempFolder& f) {
-                   std::filesystem::create_symlink("../data/new.txt", f / "out/links.txt");
-                   return f / "data/new.txt";
-                 },
-                 false}),
+    testing::Values(LinkCase{"RelativeInSameFolder",
+                             [](const test::TempFolder& f) {
+                               std::filesystem::create_symlink("real.txt", f / "out/links.txt");
+                               return f / "out/real.txt";
+                             },
+                             true},
+                    LinkCase{"RelativeIntoOtherFolder",
+                             [](const test::TempFolder& f) {
+                               std::filesystem::create_symlink("../data/real.txt",
+                                                               f / "out/links.txt");
+                               return f / "data/real.txt";
+                             },
+                             true},
+                    LinkCase{"ChainOfTwo",
+                             [](const test::TempFolder& f) {
+                               std::filesystem::create_symlink(f / "data/hop", f / "out/links.txt");
+                               std::filesystem::create_symlink("real.txt", f / "data/hop");
+                               return f / "data/real.txt";
+                             },
+                             true},
+                    LinkCase{"DanglingCreatesTarget",
+                             [](const test::TempFolder& f) {
+                               std::filesystem::create_symlink("../data/new.txt",
+                                                               f / "out/links.txt");
+                               return f / "data/new.txt";
+                             },
+                             false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OutputPipe, IsWrittenInPlaceWhenReadAndFailsAtOnceWhenNot) {

@@ -29,7 +29,8 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The extension the save dialog reports for a chosen path: the text after the last dot of
@@ -57,7 +58,8 @@ inline mode_t ModeOf(const std::string& path) {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "linkrake-output-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "linkrake-output-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot create a temporary folder");
     }

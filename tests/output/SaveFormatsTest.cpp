@@ -14,7 +14,8 @@ using test::DialogExtension;
 using test::TinyList;
 
 #define HTML_HEAD(base)                                                                       \
-  "<html> \r\n<head> \r\n<title>Morvane Linkrake results of " base "</title> \r\n"            \
+  "<html> \r\n<head> \r\n<title>Morvane Linkrake results of " base                            \
+  "</title> \r\n"                                                                             \
   "<meta name=\"GENERATOR\" content=\"Morvane\"> \r\n</head> \r\n<body bgcolor=\"#C0C0C0\"> " \
   "</body>\r\n"
 
@@ -93,13 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OutputHtmlTitle, SaveFormats,
-    testing::Values(
-        SaveCase{"EmptyBase", &kEmpty, "t", 2, "", "t.html", HTML_HEAD("")},
-        SaveCase{"StartTextBase", &kEmpty, "t", 2, "-", "t.html", HTML_HEAD("-")},
-        SaveCase{"BaseWithPercent", &kEmpty, "t", 2, "http://b/%41", "t.html",
-                 HTML_HEAD("http://b/%41")},
-        SaveCase{"MarkupInBaseIsEscaped", &kEmpty, "t", 2, "a<b>&\"c\"'", "t.html",
-                 HTML_HEAD("a&lt;b&gt;&amp;&quot;c&quot;'")}),
+    testing::Values(SaveCase{"EmptyBase", &kEmpty, "t", 2, "", "t.html", HTML_HEAD("")},
+                    SaveCase{"StartTextBase", &kEmpty, "t", 2, "-", "t.html", HTML_HEAD("-")},
+                    SaveCase{"BaseWithPercent", &kEmpty, "t", 2, "http://b/%41", "t.html",
+                             HTML_HEAD("http://b/%41")},
+                    SaveCase{"MarkupInBaseIsEscaped", &kEmpty, "t", 2, "a<b>&\"c\"'", "t.html",
+                             HTML_HEAD("a&lt;b&gt;&amp;&quot;c&quot;'")}),
     [](const auto& info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,16 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "http://x/<script>alert(1)</script>\r\nhttp://y/?a=1&b=\"2\">\r\n"},
         SaveCase{"DownloadListUnchanged", &kMarkup, "m", 3, kBase, "m.txt",
                  "URL: http://x/<script>alert(1)</script>\r\nURL: http://y/?a=1&b=\"2\">\r\n"},
-        SaveCase{"HtmlEscapedInAddressAndText", &kMarkup, "m", 2, "<i>", "m.html",
-                 HTML_HEAD("&lt;i&gt;")
-                 "<a href=\"http://x/&lt;script&gt;alert(1)&lt;/script&gt;\">"
-                 "http://x/&lt;script&gt;alert(1)&lt;/script&gt;</a><br>\r\n"
-                 "<a href=\"http://y/?a=1&amp;b=&quot;2&quot;&gt;\">"
-                 "http://y/?a=1&amp;b=&quot;2&quot;&gt;</a><br>\r\n"}),
+        SaveCase{
+            "HtmlEscapedInAddressAndText", &kMarkup, "m", 2, "<i>", "m.html",
+            HTML_HEAD("&lt;i&gt;") "<a href=\"http://x/&lt;script&gt;alert(1)&lt;/script&gt;\">"
+                                   "http://x/&lt;script&gt;alert(1)&lt;/script&gt;</a><br>\r\n"
+                                   "<a href=\"http://y/?a=1&amp;b=&quot;2&quot;&gt;\">"
+                                   "http://y/?a=1&amp;b=&quot;2&quot;&gt;</a><br>\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 std::string WithoutCarriageReturns(std::string text) {
-  for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos)) {
+  for (std::size_t pos = text.find("\r\n"); pos != std::string::npos;
+       pos = text.find("\r\n", pos)) {
     text.erase(pos, 1);
   }
   return text;
@@ -138,7 +139,8 @@ TEST(OutputContent, LineFeedEndsDifferOnlyInTheLineEnds) {
 TEST(OutputContent, OnlyLineFeedsInTextsBecomeLineEnds) {
   const TinyList list{{"a\nb", "c\rd"}};
   EXPECT_EQ(BuildSaveContent(list, SaveFormat::PlainText, ""), "a\r\nb\r\nc\rd\r\n");
-  EXPECT_EQ(BuildSaveContent(list, SaveFormat::DownloadList, "", LineEnd::Lf), "URL: a\nb\nURL: c\rd\n");
+  EXPECT_EQ(BuildSaveContent(list, SaveFormat::DownloadList, "", LineEnd::Lf),
+            "URL: a\nb\nURL: c\rd\n");
 }
 
 TEST(OutputFilters, OfferFourFiltersInDialogOrder) {

@@ -14,80 +14,76 @@ namespace {
 using test::TempSettings;
 
 TEST(SettingsStoreTest, KeyPathsIgnoreTheCaseOfAsciiLetters) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake", "a", "1"));
-    ASSERT_TRUE(temp.store().writeValue("software\\MORVANE\\linkrake\\Sub", "b", "2"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake", "a", "1"));
+  ASSERT_TRUE(temp.store().writeValue("software\\MORVANE\\linkrake\\Sub", "b", "2"));
 
-    struct Case {
-        const char* path;
-        bool exists;
-    };
-    const Case cases[] = {
-        {"SOFTWARE\\Morvane\\Linkrake", true},
-        {"Software\\Morvane\\Linkrake", true},
-        {"sOfTwArE\\mOrVaNe\\LINKRAKE\\sub", true},
-        {"Software\\Morvane\\Linkrake\\Other", false},
-        {"Software\\Morvan", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
-    }
-    EXPECT_EQ(temp.store().readValue("software\\morvane\\linkrake", "A"), "1");
+  struct Case {
+    const char* path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"SOFTWARE\\Morvane\\Linkrake", true},
+      {"Software\\Morvane\\Linkrake", true},
+      {"sOfTwArE\\mOrVaNe\\LINKRAKE\\sub", true},
+      {"Software\\Morvane\\Linkrake\\Other", false},
+      {"Software\\Morvan", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
+  }
+  EXPECT_EQ(temp.store().readValue("software\\morvane\\linkrake", "A"), "1");
 }
 
 TEST(SettingsStoreTest, OnlyAsciiLettersAreFoldedInKeyNames) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().createKey("Ärger\\Straße"));
-    EXPECT_TRUE(temp.store().keyExists("Ärger\\STRAßE"));
-    EXPECT_FALSE(temp.store().keyExists("ärger\\Straße"));
-    EXPECT_FALSE(temp.store().keyExists("Ärger\\STRASSE"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().createKey("Ärger\\Straße"));
+  EXPECT_TRUE(temp.store().keyExists("Ärger\\STRAßE"));
+  EXPECT_FALSE(temp.store().keyExists("ärger\\Straße"));
+  EXPECT_FALSE(temp.store().keyExists("Ärger\\STRASSE"));
 }
 
 TEST(SettingsStoreTest, AKeyWithoutValuesExistsWithEveryKeyAboveIt) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().createKey("A\\B\\C"));
-    for (const char* path : {"A", "a\\b", "A\\B\\C"}) {
-        SCOPED_TRACE(path);
-        EXPECT_TRUE(temp.store().keyExists(path));
-    }
-    EXPECT_FALSE(temp.store().keyExists("A\\B\\C\\D"));
-    EXPECT_EQ(temp.store().readValue("A\\B\\C", ""), std::nullopt);
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().createKey("A\\B\\C"));
+  for (const char* path : {"A", "a\\b", "A\\B\\C"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(temp.store().keyExists(path));
+  }
+  EXPECT_FALSE(temp.store().keyExists("A\\B\\C\\D"));
+  EXPECT_EQ(temp.store().readValue("A\\B\\C", ""), std::nullopt);
 }
 
 TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("Key", "", "the default"));
-    ASSERT_TRUE(temp.store().writeValue("Key", "@", "named at"));
-    ASSERT_TRUE(temp.store().writeValue("Key", "Name", "named"));
-    ASSERT_TRUE(temp.store().writeValue("Key", "NAME", "named again"));
-    // Named like the entries the store keeps of its own.
-    ASSERT_TRUE(temp.store().writeValue("Key", "Default", "named default"));
-    ASSERT_TRUE(temp.store().writeValue("Key", "Key", "named key"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().writeValue("Key", "", "the default"));
+  ASSERT_TRUE(temp.store().writeValue("Key", "@", "named at"));
+  ASSERT_TRUE(temp.store().writeValue("Key", "Name", "named"));
+  ASSERT_TRUE(temp.store().writeValue("Key", "NAME", "named again"));
+  // Named like the entries the store keeps of its own.
+  ASSERT_TRUE(temp.store().writeValue("Key", "Default", "named default"));
+  ASSERT_TRUE(temp.store().writeValue("Key", "Key", "named key"));
 
-    struct Case {
-        const char* name;
-        std::optional<std::string> data;
-    };
-    const Case cases[] = {
-        {"", "the default"},
-        {"@", "named at"},
-        {"name", "named again"},
-        {"DEFAULT", "named default"},
-        {"key", "named key"},
-        {"Other", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(temp.store().readValue("KEY", c.name), c.data);
-    }
-    EXPECT_FALSE(temp.store().keyExists("Key\\Default"));
-    EXPECT_FALSE(temp.store().keyExists("Key\\Key"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> data;
+  };
+  const Case cases[] = {
+      {"", "the default"},          {"@", "named at"},    {"name", "named again"},
+      {"DEFAULT", "named default"}, {"key", "named key"}, {"Other", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(temp.store().readValue("KEY", c.name), c.data);
+  }
+  EXPECT_FALSE(temp.store().keyExists("Key\\Default"));
+  EXPECT_FALSE(temp.store().keyExists("Key\\Key"));
 }
 
 struct BytesCase {
-    const char* label;
-    std::string bytes;
+  const char* label;
+  std::string bytes;
 };
 
 void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.label; }
@@ -95,125 +91,128 @@ void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.label; }
 class SettingsBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(SettingsBytesTest, DataAndNamesComeBackByteForByte) {
-    TempSettings temp;
-    const std::string& bytes = GetParam().bytes;
-    ASSERT_TRUE(temp.store().writeValue("Data", "", bytes));
-    // A value name may hold anything but a slash; a key name neither control bytes nor the
-    // separator.
-    std::string valueName = "v";
-    std::string keyName = "k";
-    for (const char c : bytes) {
-        valueName += c == '/' ? std::string() : std::string(1, c);
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\' && c != '/') {
-            keyName += c;
-        }
+  TempSettings temp;
+  const std::string& bytes = GetParam().bytes;
+  ASSERT_TRUE(temp.store().writeValue("Data", "", bytes));
+  // A value name may hold anything but a slash; a key name neither control bytes nor the
+  // separator.
+  std::string valueName = "v";
+  std::string keyName = "k";
+  for (const char c : bytes) {
+    valueName += c == '/' ? std::string() : std::string(1, c);
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\' && c != '/') {
+      keyName += c;
     }
-    ASSERT_TRUE(temp.store().writeValue("Data", valueName, bytes));
-    ASSERT_TRUE(temp.store().writeValue("Data\\" + keyName, "", bytes));
-    // Something else written afterwards must not disturb what is there.
-    ASSERT_TRUE(temp.store().writeValue("Other", "x", "y"));
+  }
+  ASSERT_TRUE(temp.store().writeValue("Data", valueName, bytes));
+  ASSERT_TRUE(temp.store().writeValue("Data\\" + keyName, "", bytes));
+  // Something else written afterwards must not disturb what is there.
+  ASSERT_TRUE(temp.store().writeValue("Other", "x", "y"));
 
-    EXPECT_EQ(temp.store().readValue("Data", ""), bytes);
-    EXPECT_EQ(temp.store().readValue("Data", valueName), bytes);
-    EXPECT_EQ(temp.store().readValue("Data\\" + keyName, ""), bytes);
-    EXPECT_TRUE(temp.store().keyExists("Data\\" + keyName));
+  EXPECT_EQ(temp.store().readValue("Data", ""), bytes);
+  EXPECT_EQ(temp.store().readValue("Data", valueName), bytes);
+  EXPECT_EQ(temp.store().readValue("Data\\" + keyName, ""), bytes);
+  EXPECT_TRUE(temp.store().keyExists("Data\\" + keyName));
 }
 
 std::string allBytes() {
-    std::string bytes;
-    for (int b = 0; b < 256; ++b) {
-        bytes += static_cast<char>(b);
-    }
-    return bytes;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    bytes += static_cast<char>(b);
+  }
+  return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, SettingsBytesTest,
-    ::testing::Values(BytesCase{"Empty", ""}, BytesCase{"Address", "http://example.com/a b?c=d&e#f"},
+    ::testing::Values(BytesCase{"Empty", ""},
+                      BytesCase{"Address", "http://example.com/a b?c=d&e#f"},
                       BytesCase{"LineBreaks", "one\ntwo\r\nthree\r"},
                       BytesCase{"NulInside", std::string("before\0after", 12)},
                       BytesCase{"QuotesAndBackslashes", "C:\\dir\\\"x\" \\x41 \\"},
-                      BytesCase{"Utf8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac"},
+                      BytesCase{"Utf8",
+                                "Gr\xc3\xbc\xc3\x9f"
+                                "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac"},
                       BytesCase{"HighBytes", "\x80\x9f\xa0\xfe\xff"},
                       BytesCase{"LooksLikeTheFormat", "[Key]\nx=\"y\"\n;c\n@ByteArray(z), w"},
                       BytesCase{"EveryByte", allBytes()}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.label); });
 
 TEST(SettingsStoreTest, UnusablePathsAreRefused) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().createKey("A"));
-    for (const std::string path : {"\\A", "A\\", "A\\\\B", "A\\B\x01", "A\\\nB", "A/B", "A\\B/C"}) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(temp.store().createKey(path));
-        EXPECT_FALSE(temp.store().writeValue(path, "", "x"));
-        EXPECT_FALSE(temp.store().keyExists(path));
-        EXPECT_EQ(temp.store().readValue(path, ""), std::nullopt);
-    }
-    EXPECT_FALSE(temp.store().writeValue("A", "x/y", "z")) << "a slash in a value name";
-    EXPECT_FALSE(temp.store().keyExists("A\\B"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().createKey("A"));
+  for (const std::string path : {"\\A", "A\\", "A\\\\B", "A\\B\x01", "A\\\nB", "A/B", "A\\B/C"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(temp.store().createKey(path));
+    EXPECT_FALSE(temp.store().writeValue(path, "", "x"));
+    EXPECT_FALSE(temp.store().keyExists(path));
+    EXPECT_EQ(temp.store().readValue(path, ""), std::nullopt);
+  }
+  EXPECT_FALSE(temp.store().writeValue("A", "x/y", "z")) << "a slash in a value name";
+  EXPECT_FALSE(temp.store().keyExists("A\\B"));
 }
 
 TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("A", "kept", "1"));
-    ASSERT_TRUE(temp.store().writeValue("A", "b", "a value named like the key"));
-    ASSERT_TRUE(temp.store().writeValue("A\\B", "", "gone"));
-    ASSERT_TRUE(temp.store().writeValue("A\\B\\C\\D", "x", "gone"));
-    ASSERT_TRUE(temp.store().createKey("A\\B\\E"));
-    ASSERT_TRUE(temp.store().writeValue("A\\BB", "", "kept"));
-    ASSERT_TRUE(temp.store().createKey("Z"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().writeValue("A", "kept", "1"));
+  ASSERT_TRUE(temp.store().writeValue("A", "b", "a value named like the key"));
+  ASSERT_TRUE(temp.store().writeValue("A\\B", "", "gone"));
+  ASSERT_TRUE(temp.store().writeValue("A\\B\\C\\D", "x", "gone"));
+  ASSERT_TRUE(temp.store().createKey("A\\B\\E"));
+  ASSERT_TRUE(temp.store().writeValue("A\\BB", "", "kept"));
+  ASSERT_TRUE(temp.store().createKey("Z"));
 
-    EXPECT_TRUE(temp.store().deleteTree("a\\b"));
+  EXPECT_TRUE(temp.store().deleteTree("a\\b"));
 
-    struct Case {
-        const char* path;
-        bool exists;
-    };
-    const Case cases[] = {
-        {"A", true}, {"A\\B", false}, {"A\\B\\C", false}, {"A\\B\\C\\D", false},
-        {"A\\B\\E", false}, {"A\\BB", true}, {"Z", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
-    }
-    EXPECT_EQ(temp.store().readValue("A", "kept"), "1");
-    EXPECT_EQ(temp.store().readValue("A", "b"), "a value named like the key");
-    EXPECT_EQ(temp.store().readValue("A\\BB", ""), "kept");
+  struct Case {
+    const char* path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"A", true},        {"A\\B", false}, {"A\\B\\C", false}, {"A\\B\\C\\D", false},
+      {"A\\B\\E", false}, {"A\\BB", true}, {"Z", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
+  }
+  EXPECT_EQ(temp.store().readValue("A", "kept"), "1");
+  EXPECT_EQ(temp.store().readValue("A", "b"), "a value named like the key");
+  EXPECT_EQ(temp.store().readValue("A\\BB", ""), "kept");
 
-    // The key above stays, as in the registry, also when the deleted key was all it held.
-    ASSERT_TRUE(temp.store().writeValue("Y\\Only", "", "gone"));
-    EXPECT_TRUE(temp.store().deleteTree("Y\\Only"));
-    EXPECT_TRUE(temp.store().keyExists("Y"));
-    EXPECT_FALSE(temp.store().keyExists("Y\\Only"));
+  // The key above stays, as in the registry, also when the deleted key was all it held.
+  ASSERT_TRUE(temp.store().writeValue("Y\\Only", "", "gone"));
+  EXPECT_TRUE(temp.store().deleteTree("Y\\Only"));
+  EXPECT_TRUE(temp.store().keyExists("Y"));
+  EXPECT_FALSE(temp.store().keyExists("Y\\Only"));
 
-    // Deleting what is not there is no failure; the root cannot be deleted.
-    EXPECT_TRUE(temp.store().deleteTree("A\\B"));
-    EXPECT_TRUE(temp.store().deleteTree("Nothing\\Here"));
-    EXPECT_FALSE(temp.store().deleteTree(""));
-    EXPECT_TRUE(temp.store().keyExists("Z"));
+  // Deleting what is not there is no failure; the root cannot be deleted.
+  EXPECT_TRUE(temp.store().deleteTree("A\\B"));
+  EXPECT_TRUE(temp.store().deleteTree("Nothing\\Here"));
+  EXPECT_FALSE(temp.store().deleteTree(""));
+  EXPECT_TRUE(temp.store().keyExists("Z"));
 }
 
 TEST(SettingsStoreTest, ReplaceKeyPutsItsValuesInPlaceOfEverythingBelowTheKey) {
-    TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("List", "File1", "old"));
-    ASSERT_TRUE(temp.store().writeValue("List", "File9", "stray"));
-    ASSERT_TRUE(temp.store().writeValue("List\\Sub", "", "gone"));
-    ASSERT_TRUE(temp.store().writeValue("Other", "File1", "kept"));
+  TempSettings temp;
+  ASSERT_TRUE(temp.store().writeValue("List", "File1", "old"));
+  ASSERT_TRUE(temp.store().writeValue("List", "File9", "stray"));
+  ASSERT_TRUE(temp.store().writeValue("List\\Sub", "", "gone"));
+  ASSERT_TRUE(temp.store().writeValue("Other", "File1", "kept"));
 
-    EXPECT_TRUE(temp.store().replaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
-    EXPECT_EQ(temp.store().readValue("List", "File1"), "one");
-    EXPECT_EQ(temp.store().readValue("List", "File2"), "two");
-    EXPECT_EQ(temp.store().readValue("List", "File9"), std::nullopt);
-    EXPECT_FALSE(temp.store().keyExists("List\\Sub"));
-    EXPECT_EQ(temp.store().readValue("Other", "File1"), "kept");
+  EXPECT_TRUE(temp.store().replaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
+  EXPECT_EQ(temp.store().readValue("List", "File1"), "one");
+  EXPECT_EQ(temp.store().readValue("List", "File2"), "two");
+  EXPECT_EQ(temp.store().readValue("List", "File9"), std::nullopt);
+  EXPECT_FALSE(temp.store().keyExists("List\\Sub"));
+  EXPECT_EQ(temp.store().readValue("Other", "File1"), "kept");
 
-    // With no values the key stays, empty.
-    EXPECT_TRUE(temp.store().replaceKey("List", {}));
-    EXPECT_TRUE(temp.store().keyExists("List"));
-    EXPECT_EQ(temp.store().readValue("List", "File1"), std::nullopt);
-    EXPECT_FALSE(temp.store().replaceKey("", {{"File1", "x"}})) << "the root";
-    EXPECT_FALSE(temp.store().replaceKey("List", {{"a/b", "x"}})) << "an unusable name";
+  // With no values the key stays, empty.
+  EXPECT_TRUE(temp.store().replaceKey("List", {}));
+  EXPECT_TRUE(temp.store().keyExists("List"));
+  EXPECT_EQ(temp.store().readValue("List", "File1"), std::nullopt);
+  EXPECT_FALSE(temp.store().replaceKey("", {{"File1", "x"}})) << "the root";
+  EXPECT_FALSE(temp.store().replaceKey("List", {{"a/b", "x"}})) << "an unusable name";
 }
 
 }  // namespace

@@ -12,18 +12,18 @@
 namespace linkrake::test {
 
 class TempSettings {
-public:
-    std::filesystem::path folder() const;
-    std::filesystem::path file() const;
-    SettingsStore store() const { return SettingsStore(folder()); }
+ public:
+  std::filesystem::path folder() const;
+  std::filesystem::path file() const;
+  SettingsStore store() const { return SettingsStore(folder()); }
 
-    std::string fileBytes() const;
-    void writeFileBytes(std::string_view bytes) const;
-    // Names of everything in the folder, sorted.
-    std::vector<std::string> folderEntries() const;
+  std::string fileBytes() const;
+  void writeFileBytes(std::string_view bytes) const;
+  // Names of everything in the folder, sorted.
+  std::vector<std::string> folderEntries() const;
 
-private:
-    linkrake::testing::TempDir m_dir;
+ private:
+  linkrake::testing::TempDir m_dir;
 };
 
 // Root may write into read-only folders and files, so tests that rely on permissions skip there.

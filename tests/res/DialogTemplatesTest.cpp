@@ -46,26 +46,35 @@ const TemplateCase kTemplates[] = {
      true,
      131,
      {
-         {1005, ControlKind::Edit, "", 55, 7, 170, 14, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-         {1009, ControlKind::RadioButton, "<a href=\"...\">", 11, 36, 54, 10, kChild | WS_GROUP | BS_AUTORADIOBUTTON},
+         {1005, ControlKind::Edit, "", 55, 7, 170, 14,
+          kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+         {1009, ControlKind::RadioButton, "<a href=\"...\">", 11, 36, 54, 10,
+          kChild | WS_GROUP | BS_AUTORADIOBUTTON},
          {1010, ControlKind::RadioButton, "http://", 68, 36, 34, 10, kChild | BS_AUTORADIOBUTTON},
          {1025, ControlKind::RadioButton, "ftp://", 105, 36, 31, 10, kChild | BS_AUTORADIOBUTTON},
          {1011, ControlKind::RadioButton, "All", 139, 36, 25, 10, kChild | BS_AUTORADIOBUTTON},
-         {1016, ControlKind::CheckBox, "Remove duplicates", 11, 49, 75, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+         {1016, ControlKind::CheckBox, "Remove duplicates", 11, 49, 75, 10,
+          kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
          {1017, ControlKind::CheckBox, "Remove lines that contain:", 11, 61, 98, 10,
           kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
-         {1018, ControlKind::Edit, "", 113, 60, 108, 14, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-         {1001, ControlKind::DefPushButton, "Linkrake", 242, 7, 50, 15, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+         {1018, ControlKind::Edit, "", 113, 60, 108, 14,
+          kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+         {1001, ControlKind::DefPushButton, "Linkrake", 242, 7, 50, 15,
+          kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
          {1, ControlKind::PushButton, "Exit", 242, 82, 50, 15, kChild | WS_TABSTOP | BS_PUSHBUTTON},
          {1004, ControlKind::ListView, "List1", 7, 103, 285, 172,
-          kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SORTASCENDING | LVS_EDITLABELS |
-              LVS_NOSORTHEADER},
-         {1023, ControlKind::StaticText, "Base location:", 7, 8, 46, 8, kChild | WS_GROUP | SS_LEFT},
-         {-1, ControlKind::StaticText, "Number of items:", 7, 84, 56, 8, kChild | WS_GROUP | SS_LEFT},
-         {1013, ControlKind::Edit, "", 65, 84, 40, 14, kChild | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
+          kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
+              LVS_EDITLABELS | LVS_NOSORTHEADER},
+         {1023, ControlKind::StaticText, "Base location:", 7, 8, 46, 8,
+          kChild | WS_GROUP | SS_LEFT},
+         {-1, ControlKind::StaticText, "Number of items:", 7, 84, 56, 8,
+          kChild | WS_GROUP | SS_LEFT},
+         {1013, ControlKind::Edit, "", 65, 84, 40, 14,
+          kChild | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL},
          {-1, ControlKind::GroupBox, "Options", 7, 25, 219, 54, kChild | BS_GROUPBOX},
          {-1, ControlKind::StaticIcon, "", 253, 41, 21, 20, kChild | SS_ICON},
-         {1029, ControlKind::ProgressBar, "Progress1", 113, 82, 113, 14, kChild | WS_BORDER | PBS_SMOOTH},
+         {1029, ControlKind::ProgressBar, "Progress1", 113, 82, 113, 14,
+          kChild | WS_BORDER | PBS_SMOOTH},
      }},
     {"OpenUrl132",
      IDD_OPEN_URL,
@@ -79,9 +88,12 @@ const TemplateCase kTemplates[] = {
      {
          {1030, ControlKind::ComboBox, "", 7, 18, 233, 83,
           kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL},
-         {1, ControlKind::DefPushButton, "OK", 7, 42, 50, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
-         {2, ControlKind::PushButton, "Cancel", 190, 42, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
-         {-1, ControlKind::StaticText, "Enter URL location or select a previous location on the list:", 7, 7, 233, 8,
+         {1, ControlKind::DefPushButton, "OK", 7, 42, 50, 14,
+          kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+         {2, ControlKind::PushButton, "Cancel", 190, 42, 50, 14,
+          kChild | WS_TABSTOP | BS_PUSHBUTTON},
+         {-1, ControlKind::StaticText,
+          "Enter URL location or select a previous location on the list:", 7, 7, 233, 8,
           kChild | WS_GROUP | SS_LEFT},
      }},
     {"About100",
@@ -94,9 +106,11 @@ const TemplateCase kTemplates[] = {
      false,
      0,
      {
-         {-1, ControlKind::StaticText, "Linkrake Version 2.2", 40, 10, 119, 8, kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX},
+         {-1, ControlKind::StaticText, "Linkrake Version 2.2", 40, 10, 119, 8,
+          kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX},
          {1020, ControlKind::StaticText, kMakerSite, 40, 25, 119, 8, kChild | WS_GROUP | SS_LEFT},
-         {1, ControlKind::DefPushButton, "OK", 178, 7, 50, 14, kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
+         {1, ControlKind::DefPushButton, "OK", 178, 7, 50, 14,
+          kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
          {-1, ControlKind::StaticIcon, "", 14, 13, 20, 20, kChild | SS_ICON},
      }},
 };
@@ -154,7 +168,9 @@ TEST_P(DialogTemplateData, ControlsAreAsDrawnInTemplateOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, DialogTemplateData, ::testing::ValuesIn(kTemplates),
-                         [](const ::testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DialogTemplates, UnknownIdHasNone) {
   for (int id : {0, 101, 128, 131, 133, -1}) EXPECT_EQ(FindDialogTemplate(id), nullptr) << id;
@@ -178,7 +194,8 @@ class ControlKindOf : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ControlKindOf, ClassAndKindBits) {
   const KindCase& c = GetParam();
-  const ControlTemplate control{1, c.controlClass, "", 0, 0, 1, 1, kChild | WS_TABSTOP | WS_GROUP | c.style};
+  const ControlTemplate control{
+      1, c.controlClass, "", 0, 0, 1, 1, kChild | WS_TABSTOP | WS_GROUP | c.style};
   EXPECT_EQ(control.kind(), c.kind);
 }
 
@@ -203,7 +220,9 @@ const KindCase kKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Resources, ControlKindOf, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KindCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace linkrake

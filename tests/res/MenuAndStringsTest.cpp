@@ -43,7 +43,9 @@ TEST(MainMenu, PopupsItemsAndCommandIdsAreAsDrawn) {
     for (std::size_t i = 0; i < popup.items.size(); ++i) {
       const Item& e = expected[p].items[i];
       const MenuItemTemplate& item = popup.items[i];
-      EXPECT_EQ(item.kind, e.text.empty() ? MenuItemTemplate::Kind::Separator : MenuItemTemplate::Kind::Command) << i;
+      EXPECT_EQ(item.kind, e.text.empty() ? MenuItemTemplate::Kind::Separator
+                                          : MenuItemTemplate::Kind::Command)
+          << i;
       EXPECT_EQ(item.text, e.text);
       EXPECT_EQ(item.id, e.id) << e.text;
       EXPECT_TRUE(item.items.empty());
@@ -73,7 +75,9 @@ struct StringCase {
 
 class StringTable : public ::testing::TestWithParam<StringCase> {};
 
-TEST_P(StringTable, HoldsTheTextExactly) { EXPECT_EQ(LoadResourceString(GetParam().id), GetParam().text); }
+TEST_P(StringTable, HoldsTheTextExactly) {
+  EXPECT_EQ(LoadResourceString(GetParam().id), GetParam().text);
+}
 
 const StringCase kStrings[] = {
     {101, "&About Linkrake..."},
@@ -92,7 +96,9 @@ const StringCase kStrings[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Resources, StringTable, ::testing::ValuesIn(kStrings),
-                         [](const ::testing::TestParamInfo<StringCase>& info) { return "Id" + std::to_string(info.param.id); });
+                         [](const ::testing::TestParamInfo<StringCase>& info) {
+                           return "Id" + std::to_string(info.param.id);
+                         });
 
 TEST(Icons, MainFrameIconIs32By32AndTheOnlyOne) {
   const QPixmap pixmap = LoadIconPixmap(IDR_MAINFRAME);

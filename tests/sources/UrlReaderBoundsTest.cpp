@@ -22,138 +22,141 @@ using Clock = std::chrono::steady_clock;
 // Sends `piece` every `every`, for as long as the reader keeps reading (at most 20 s); not a
 // text type, which the server would compress and so hold back.
 void trickle(httplib::Response& response, std::string piece, std::chrono::milliseconds every) {
-    const auto until = Clock::now() + 20s;
-    response.set_chunked_content_provider(
-        "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
-            if (Clock::now() > until) {
-                sink.done();
-                return true;
-            }
-            std::this_thread::sleep_for(every);
-            return sink.write(piece.data(), piece.size());
-        });
+  const auto until = Clock::now() + 20s;
+  response.set_chunked_content_provider(
+      "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
+        if (Clock::now() > until) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(every);
+        return sink.write(piece.data(), piece.size());
+      });
 }
 
 class UrlReaderBoundsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::clearProxyEnvironment();
-        httplib::Server& routes = server.routes();
-        routes.Get("/page", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("the page", "text/plain");
-        });
-        routes.Get("/gone", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 404;
-            response.set_content("not here", "text/plain");
-        });
-        routes.Get("/redir", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("/normal/index.html");
-        });
-        routes.Get("/normal/index.html", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("moved here", "text/plain");
-        });
-        // A byte every 150 ms: it never stalls, but it is far below any usable speed.
-        routes.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
-            trickle(response, "x", 150ms);
-        });
-        // Fast enough, but endless.
-        routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-            trickle(response, std::string(4096, 'y'), 20ms);
-        });
-        server.start();
-    }
+ protected:
+  void SetUp() override {
+    test::clearProxyEnvironment();
+    httplib::Server& routes = server.routes();
+    routes.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("the page", "text/plain");
+    });
+    routes.Get("/gone", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 404;
+      response.set_content("not here", "text/plain");
+    });
+    routes.Get("/redir", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("/normal/index.html");
+    });
+    routes.Get("/normal/index.html", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("moved here", "text/plain");
+    });
+    // A byte every 150 ms: it never stalls, but it is far below any usable speed.
+    routes.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
+      trickle(response, "x", 150ms);
+    });
+    // Fast enough, but endless.
+    routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      trickle(response, std::string(4096, 'y'), 20ms);
+    });
+    server.start();
+  }
 
-    LocalServer server;
+  LocalServer server;
 };
 
 TEST_F(UrlReaderBoundsTest, ResultTellsWhereThePageCameFromAndTheStatusLine) {
-    struct Case {
-        const char* path;
-        std::string finalPath;
-        long status;
-        std::string statusText;
-        std::string page;
-    };
-    const std::vector<Case> cases = {
-        {"/page", "/page", 200, "OK", "the page"},
-        {"/gone", "/gone", 404, "Not Found", "not here"},
-        {"/redir", "/normal/index.html", 200, "OK", "moved here"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        CUrlReader reader;
-        const DownloadResult result = reader.Download(server.url(c.path));
-        EXPECT_TRUE(result.ok) << result.reason;
-        EXPECT_EQ(result.page, c.page);
-        EXPECT_EQ(result.finalUrl, server.url(c.finalPath));
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.statusText, c.statusText);
-        EXPECT_FALSE(result.cancelled);
-    }
+  struct Case {
+    const char* path;
+    std::string finalPath;
+    long status;
+    std::string statusText;
+    std::string page;
+  };
+  const std::vector<Case> cases = {
+      {"/page", "/page", 200, "OK", "the page"},
+      {"/gone", "/gone", 404, "Not Found", "not here"},
+      {"/redir", "/normal/index.html", 200, "OK", "moved here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CUrlReader reader;
+    const DownloadResult result = reader.Download(server.url(c.path));
+    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.page, c.page);
+    EXPECT_EQ(result.finalUrl, server.url(c.finalPath));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.statusText, c.statusText);
+    EXPECT_FALSE(result.cancelled);
+  }
 }
 
 TEST_F(UrlReaderBoundsTest, TheProgressHookSeesTheBytesAndCanStopAtAnyTime) {
-    std::vector<std::uint64_t> seen;
-    CUrlReader reader(UrlReaderLimits{2s, 5s});
-    const auto started = Clock::now();
-    const DownloadResult result = reader.Download(server.url("/trickle"), [&](const DownloadProgress& p) {
+  std::vector<std::uint64_t> seen;
+  CUrlReader reader(UrlReaderLimits{2s, 5s});
+  const auto started = Clock::now();
+  const DownloadResult result =
+      reader.Download(server.url("/trickle"), [&](const DownloadProgress& p) {
         seen.push_back(p.received);
         return p.received < 3;
-    });
-    EXPECT_LT(Clock::now() - started, 3s);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(result.failure, CUrlReader::kUnableToReadData);
-    EXPECT_NE(result.reason.find("cancelled"), std::string::npos) << result.reason;
-    EXPECT_TRUE(result.page.empty());
-    ASSERT_FALSE(seen.empty());
-    EXPECT_GE(seen.back(), 3u);
+      });
+  EXPECT_LT(Clock::now() - started, 3s);
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.failure, CUrlReader::kUnableToReadData);
+  EXPECT_NE(result.reason.find("cancelled"), std::string::npos) << result.reason;
+  EXPECT_TRUE(result.page.empty());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_GE(seen.back(), 3u);
 
-    // Stopped before anything arrived: the address counts as not opened.
-    CUrlReader early;
-    const DownloadResult none = early.Download(server.url("/page"), [](const DownloadProgress&) { return false; });
-    EXPECT_TRUE(none.cancelled);
-    EXPECT_EQ(none.failure, CUrlReader::kUnableToOpenUrl);
+  // Stopped before anything arrived: the address counts as not opened.
+  CUrlReader early;
+  const DownloadResult none =
+      early.Download(server.url("/page"), [](const DownloadProgress&) { return false; });
+  EXPECT_TRUE(none.cancelled);
+  EXPECT_EQ(none.failure, CUrlReader::kUnableToOpenUrl);
 
-    // A hook that lets it run changes nothing.
-    CUrlReader allowed;
-    const DownloadResult page = allowed.Download(server.url("/page"), [](const DownloadProgress&) { return true; });
-    EXPECT_TRUE(page.ok);
-    EXPECT_EQ(page.page, "the page");
+  // A hook that lets it run changes nothing.
+  CUrlReader allowed;
+  const DownloadResult page =
+      allowed.Download(server.url("/page"), [](const DownloadProgress&) { return true; });
+  EXPECT_TRUE(page.ok);
+  EXPECT_EQ(page.page, "the page");
 }
 
 TEST_F(UrlReaderBoundsTest, TooSlowOrTooLongFailsWithItsReason) {
-    struct Case {
-        const char* path;
-        UrlReaderLimits limits;
-        std::string reasonPart;
-    };
-    UrlReaderLimits slow{2s, 5s};
-    slow.slowSpan = 1s;
-    UrlReaderLimits longRun{2s, 5s};
-    longRun.maxTime = 1s;
-    const std::vector<Case> cases = {
-        {"/trickle", slow, "slower than 1024 bytes a second over 1 s"},
-        {"/endless", longRun, "took longer than 1 s"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        CUrlReader reader(c.limits);
-        const auto started = Clock::now();
-        const DownloadResult result = reader.Download(server.url(c.path));
-        const auto took = Clock::now() - started;
-        EXPECT_GE(took, 900ms);
-        EXPECT_LT(took, 4s);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.cancelled);
-        EXPECT_EQ(result.failure, CUrlReader::kUnableToReadData);
-        EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
-    }
+  struct Case {
+    const char* path;
+    UrlReaderLimits limits;
+    std::string reasonPart;
+  };
+  UrlReaderLimits slow{2s, 5s};
+  slow.slowSpan = 1s;
+  UrlReaderLimits longRun{2s, 5s};
+  longRun.maxTime = 1s;
+  const std::vector<Case> cases = {
+      {"/trickle", slow, "slower than 1024 bytes a second over 1 s"},
+      {"/endless", longRun, "took longer than 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CUrlReader reader(c.limits);
+    const auto started = Clock::now();
+    const DownloadResult result = reader.Download(server.url(c.path));
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 4s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.failure, CUrlReader::kUnableToReadData);
+    EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
+  }
 
-    // The speed bound leaves a page that comes at a fair pace alone.
-    CUrlReader reader(slow);
-    const DownloadResult fine = reader.Download(server.url("/page"));
-    EXPECT_TRUE(fine.ok) << fine.reason;
+  // The speed bound leaves a page that comes at a fair pace alone.
+  CUrlReader reader(slow);
+  const DownloadResult fine = reader.Download(server.url("/page"));
+  EXPECT_TRUE(fine.ok) << fine.reason;
 }
 
 }  // namespace

@@ -16,63 +16,63 @@ LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, std::string sc
     : m_server(std::move(server)), m_scheme(std::move(scheme)) {}
 
 LocalServer::~LocalServer() {
-    release();
-    if (m_thread.joinable()) {
-        // stop() only reaches a server that has begun to listen.
-        for (int i = 0; i < 500 && !m_server->is_running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_server->stop();
-        m_thread.join();
+  release();
+  if (m_thread.joinable()) {
+    // stop() only reaches a server that has begun to listen.
+    for (int i = 0; i < 500 && !m_server->is_running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    m_server->stop();
+    m_thread.join();
+  }
 }
 
 void LocalServer::start() {
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) {
-        throw std::runtime_error("the test server could not bind to 127.0.0.1");
-    }
-    // The socket already listens, so requests made before the thread runs wait in its queue.
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+  m_port = m_server->bind_to_any_port("127.0.0.1");
+  if (m_port <= 0) {
+    throw std::runtime_error("the test server could not bind to 127.0.0.1");
+  }
+  // The socket already listens, so requests made before the thread runs wait in its queue.
+  m_thread = std::thread([this] { m_server->listen_after_bind(); });
 }
 
 std::string LocalServer::url(std::string_view path) const {
-    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+  return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
 }
 
 void LocalServer::holdUntilReleased() {
-    std::unique_lock lock(m_mutex);
-    m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_isReleased; });
+  std::unique_lock lock(m_mutex);
+  m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_isReleased; });
 }
 
 void LocalServer::release() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_isReleased = true;
-    }
-    m_released.notify_all();
+  {
+    std::lock_guard lock(m_mutex);
+    m_isReleased = true;
+  }
+  m_released.notify_all();
 }
 
 int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free port on 127.0.0.1");
-    }
-    // Bound but never listening, and kept so until the process ends: the port refuses every
-    // connection, and no server of a test running beside this one can be given it meanwhile.
-    return ntohs(address.sin_port);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("no free port on 127.0.0.1");
+  }
+  // Bound but never listening, and kept so until the process ends: the port refuses every
+  // connection, and no server of a test running beside this one can be given it meanwhile.
+  return ntohs(address.sin_port);
 }
 
 void clearProxyEnvironment() {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy",
-                             "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-        ::unsetenv(name);
-    }
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy",
+                           "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    ::unsetenv(name);
+  }
 }
 
 }  // namespace linkrake::test

@@ -32,7 +32,8 @@ class TempDir {
   // Writes the bytes to a file in the folder and returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string path = File(name);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 

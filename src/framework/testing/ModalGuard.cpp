@@ -25,7 +25,8 @@ void EndModal(QWidget& window) {
 }
 
 std::string DescribeWindow(const QWidget& window) {
-  return std::string(window.metaObject()->className()) + " \"" + window.windowTitle().toStdString() + "\"";
+  return std::string(window.metaObject()->className()) + " \"" +
+         window.windowTitle().toStdString() + "\"";
 }
 
 ModalGuard::~ModalGuard() {

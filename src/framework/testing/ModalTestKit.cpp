@@ -28,7 +28,8 @@ ModalTestKit::ModalTestKit(std::chrono::milliseconds watchdogLimit) : watchdog_(
 ModalTestKit::~ModalTestKit() {
   poll_.stop();
   for (const auto& tracked : tracked_)
-    if (!tracked->ran) ADD_FAILURE() << "a queued action for a modal " << tracked->what << " never ran";
+    if (!tracked->ran)
+      ADD_FAILURE() << "a queued action for a modal " << tracked->what << " never ran";
   ModalHook::Clear();
 }
 
@@ -62,7 +63,8 @@ void ModalTestKit::PollWidgets() {
   }
   QWidget* window = QApplication::activeModalWidget();
   // Each window takes one action; a window that is still open after its action is ended.
-  if (!window || window == lastHandled_ || !window->isVisible() || !widgetActions_.front().matches(*window))
+  if (!window || window == lastHandled_ || !window->isVisible() ||
+      !widgetActions_.front().matches(*window))
     return;
   auto next = std::make_shared<WidgetAction>(std::move(widgetActions_.front()));
   widgetActions_.pop_front();

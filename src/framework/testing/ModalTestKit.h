@@ -62,8 +62,9 @@ class ModalTestKit {
   // Runs `action` on the next modal window of class W (QMessageBox, QFileDialog, ...).
   template <class W>
   void OnNextModalWidget(std::type_identity_t<std::function<void(W&)>> action) {
-    QueueWidgetAction(typeid(W).name(), [](QWidget& window) { return dynamic_cast<W*>(&window) != nullptr; },
-                      [action = std::move(action)](QWidget& window) { action(dynamic_cast<W&>(window)); });
+    QueueWidgetAction(
+        typeid(W).name(), [](QWidget& window) { return dynamic_cast<W*>(&window) != nullptr; },
+        [action = std::move(action)](QWidget& window) { action(dynamic_cast<W&>(window)); });
   }
 
   // True when every queued action has run.

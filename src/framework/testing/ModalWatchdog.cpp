@@ -28,8 +28,10 @@ void ModalWatchdog::Tick() {
   ++ended_;
   ADD_FAILURE() << DescribeWindow(*window) << " was still open after " << limit_.count()
                 << " ms; the watchdog ended it";
-  if (IsModalOpen(*window)) EndModal(*window);
-  else window->hide();  // a dialog whose loop has ended but that still shows
+  if (IsModalOpen(*window))
+    EndModal(*window);
+  else
+    window->hide();  // a dialog whose loop has ended but that still shows
 }
 
 }  // namespace linkrake::testing
