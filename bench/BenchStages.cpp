@@ -61,7 +61,7 @@ StageTimes TimeStages(const std::string& path) {
   times.kept = list.GetItemCount();
   std::ofstream null("/dev/null", std::ios::binary);
   start = Clock::now();
-  PrintResults(list, kNoItem, SaveFormat::PlainText, "", null);
+  PrintResults(list, SaveFormat::PlainText, "", false, null);
   times.write = Since(start);
   return times;
 }
