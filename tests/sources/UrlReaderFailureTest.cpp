@@ -153,7 +153,9 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
   };
   const std::vector<Case> cases = {
       {"closed port", closed, quick, CUrlReader::kUnableToOpenUrl, "connect"},
-      {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "Timeout"},
+      // libcurl words this "Timeout was reached" or "Connection timeout after ...", as the
+      // moment it notices falls.
+      {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "imeout"},
       {"server never answers", server.url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
        "No data arrived for 300 ms"},
       {"redirect loop", server.url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
