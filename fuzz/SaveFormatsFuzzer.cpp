@@ -13,6 +13,7 @@
 
 #include "FuzzBytes.h"
 #include "Reference.h"
+#include "output/LinkScheme.h"
 #include "output/OutputFile.h"
 #include "output/SaveContent.h"
 
@@ -75,7 +76,10 @@ std::string Expected(const Items& items, SaveFormat format, std::string_view bas
   for (const std::string& text : items.texts) {
     switch (format) {
       case SaveFormat::Html:
-        out += "<a href=\"" + Escaped(text, le) + "\">" + Escaped(text, le) + "</a><br>";
+        // Which links stay clickable is the scheme rule's, tested on its own; here only what
+        // each kind of line looks like.
+        out += (IsWebLink(text) ? "<a href=\"" + Escaped(text, le) + "\">" : std::string("<a>")) +
+               Escaped(text, le) + "</a><br>";
         break;
       case SaveFormat::DownloadList:
         out += "URL: " + Lines(text, le);
@@ -91,13 +95,13 @@ std::string Expected(const Items& items, SaveFormat format, std::string_view bas
 
 // In the HTML format a '<' or '>' comes only from the format's own tags, and every '&' begins
 // one of the four entities: no link can open a tag or a script of its own.
-void CheckHtmlIsInert(std::string_view content, std::size_t items) {
+void CheckHtmlIsInert(std::string_view content, std::size_t items, std::size_t webLinks) {
   std::size_t anchors = 0;
   for (std::size_t at = content.find("<a href=\""); at != std::string_view::npos;
        at = content.find("<a href=\"", at + 1)) {
     ++anchors;
   }
-  Check(anchors == items, "one anchor for every link");
+  Check(anchors == webLinks, "one anchor with an address for every web link");
   std::size_t tagOpen = 0;
   for (char c : content) tagOpen += c == '<';
   // The header's eight tags and the three of every item.
@@ -146,7 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string content = BuildSaveContent(items, format, base, lineEnd);
   Check(content == Expected(items, format, base, le), "the format's bytes");
-  if (format == SaveFormat::Html) CheckHtmlIsInert(content, items.texts.size());
+  if (format == SaveFormat::Html) {
+    std::size_t webLinks = 0;
+    for (const std::string& text : items.texts) webLinks += IsWebLink(text);
+    CheckHtmlIsInert(content, items.texts.size(), webLinks);
+  }
 
   if (choices & 8) {
     const std::filesystem::path target = Folder() / "links.txt";
