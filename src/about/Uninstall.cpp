@@ -26,7 +26,7 @@ UninstallResult RunUninstall(SettingsStore store) {
                     BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
     return UninstallResult::NotConfirmed;
   // A key that is not there counts as removed.
-  if (!store.deleteTree(kProductKey)) {
+  if (!store.DeleteTree(kProductKey)) {
     AfxMessageBox(kUninstallFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
     return UninstallResult::Failed;
   }

@@ -32,7 +32,7 @@ void NameAfterExecutable() {
 constexpr char kFileDialogStateFolderName[] = "Linkrake file dialog";
 
 CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
-  SetFileDialogStateFolder((defaultSettingsFolder() / kFileDialogStateFolderName).string());
+  SetFileDialogStateFolder((DefaultSettingsFolder() / kFileDialogStateFolderName).string());
 }
 
 CExtractApp::CExtractApp(SettingsStore store) {

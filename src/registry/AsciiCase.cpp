@@ -4,16 +4,16 @@
 
 namespace linkrake {
 
-std::string foldAsciiCase(std::string_view text) {
+std::string FoldAsciiCase(std::string_view text) {
   std::string folded(text);
   std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](char c) { return foldAsciiCase(c); });
+                 [](char c) { return FoldAsciiCase(c); });
   return folded;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b,
-                            [](char x, char y) { return foldAsciiCase(x) == foldAsciiCase(y); });
+                            [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
 }
 
 }  // namespace linkrake

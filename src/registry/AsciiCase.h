@@ -6,12 +6,12 @@
 
 namespace linkrake {
 
-constexpr char foldAsciiCase(char c) {
+constexpr char FoldAsciiCase(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string foldAsciiCase(std::string_view text);
+std::string FoldAsciiCase(std::string_view text);
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 }  // namespace linkrake

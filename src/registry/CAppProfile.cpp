@@ -8,19 +8,19 @@
 namespace linkrake {
 namespace {
 
-std::string entryName(std::size_t index) {
+std::string EntryName(std::size_t index) {
   return CAppProfile::kRecentFileEntry + std::to_string(index + 1);
 }
 
 }  // namespace
 
 CAppProfile::CAppProfile(std::string appName, SettingsStore store)
-    : m_appName(std::move(appName)), m_store(std::move(store)) {}
+    : appName_(std::move(appName)), store_(std::move(store)) {}
 
-void CAppProfile::SetRegistryKey(std::string key) { m_registryKey = std::move(key); }
+void CAppProfile::SetRegistryKey(std::string key) { registryKey_ = std::move(key); }
 
 std::string CAppProfile::AppRegistryKey() const {
-  return m_registryKey.empty() ? std::string() : "Software\\" + m_registryKey + "\\" + m_appName;
+  return registryKey_.empty() ? std::string() : "Software\\" + registryKey_ + "\\" + appName_;
 }
 
 std::string CAppProfile::SectionKey(const char* section) const {
@@ -28,29 +28,29 @@ std::string CAppProfile::SectionKey(const char* section) const {
 }
 
 void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
-  m_maxRecent = std::min(maxRecent, kMaxRecentFiles);
-  m_recentFiles.clear();
-  if (m_registryKey.empty()) {
+  maxRecent_ = std::min(maxRecent, kMaxRecentFiles);
+  recentFiles_.clear();
+  if (registryKey_.empty()) {
     return;
   }
   // Missing and empty entries are passed over, so the list has no holes.
-  for (std::size_t i = 0; i < m_maxRecent; ++i) {
+  for (std::size_t i = 0; i < maxRecent_; ++i) {
     std::optional<std::string> path =
-        m_store.readValue(SectionKey(kRecentFileSection), entryName(i));
+        store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
     if (path && !path->empty()) {
-      m_recentFiles.push_back(std::move(*path));
+      recentFiles_.push_back(std::move(*path));
     }
   }
   // Reading opens the keys with create-if-missing; a store that cannot be written is no
   // reason not to start.
-  m_store.transaction([this] {
-    m_store.createKey(SectionKey(kRecentFileSection));
-    m_store.createKey(SectionKey(kSettingsSection));
+  store_.Transaction([this] {
+    store_.CreateKey(SectionKey(kRecentFileSection));
+    store_.CreateKey(SectionKey(kSettingsSection));
   });
 }
 
 void CAppProfile::AddToRecentFileList(const std::string& path) {
-  if (m_maxRecent == 0 || path.empty()) {
+  if (maxRecent_ == 0 || path.empty()) {
     return;
   }
   // The list holds full paths, so a file reached by two relative names is one entry.
@@ -60,22 +60,22 @@ void CAppProfile::AddToRecentFileList(const std::string& path) {
   if (!error) {
     fullPath = absolute.lexically_normal().string();
   }
-  std::erase(m_recentFiles, fullPath);
-  m_recentFiles.insert(m_recentFiles.begin(), fullPath);
-  if (m_recentFiles.size() > m_maxRecent) {
-    m_recentFiles.resize(m_maxRecent);
+  std::erase(recentFiles_, fullPath);
+  recentFiles_.insert(recentFiles_.begin(), fullPath);
+  if (recentFiles_.size() > maxRecent_) {
+    recentFiles_.resize(maxRecent_);
   }
 }
 
 bool CAppProfile::SaveStdProfileSettings() {
-  if (m_registryKey.empty() || m_maxRecent == 0) {
+  if (registryKey_.empty() || maxRecent_ == 0) {
     return true;
   }
   std::vector<std::pair<std::string, std::string>> entries;
-  for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-    entries.emplace_back(entryName(i), m_recentFiles[i]);
+  for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
+    entries.emplace_back(EntryName(i), recentFiles_[i]);
   }
-  return m_store.replaceKey(SectionKey(kRecentFileSection), entries);
+  return store_.ReplaceKey(SectionKey(kRecentFileSection), entries);
 }
 
 }  // namespace linkrake

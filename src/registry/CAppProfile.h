@@ -43,16 +43,16 @@ class CAppProfile {
   // False when the store could not be written.
   bool SaveStdProfileSettings();
 
-  const std::vector<std::string>& RecentFiles() const { return m_recentFiles; }
+  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
  private:
   std::string SectionKey(const char* section) const;
 
-  std::string m_appName;
-  SettingsStore m_store;
-  std::string m_registryKey;
-  std::vector<std::string> m_recentFiles;
-  std::size_t m_maxRecent = 0;  // 0: no list was loaded
+  std::string appName_;
+  SettingsStore store_;
+  std::string registryKey_;
+  std::vector<std::string> recentFiles_;
+  std::size_t maxRecent_ = 0;  // 0: no list was loaded
 };
 
 }  // namespace linkrake

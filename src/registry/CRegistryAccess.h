@@ -39,7 +39,7 @@ class CRegistryAccess {
  private:
   SettingsStore& StoreFor(RegistryRoot root);
 
-  SettingsStore m_store;
+  SettingsStore store_;
 };
 
 }  // namespace linkrake

@@ -8,14 +8,14 @@ std::string RecentUrlEntryKey(int n) {
   return std::string(kRecentUrlsKey) + "\\url " + std::to_string(n);
 }
 
-RecentUrlStore::RecentUrlStore(CRegistryAccess& registry) : m_registry(registry) {}
+RecentUrlStore::RecentUrlStore(CRegistryAccess& registry) : registry_(registry) {}
 
 std::vector<std::string> RecentUrlStore::Load() {
   std::vector<std::string> entries;
   for (int n = 1; n <= kRecentUrlCount; ++n) {
     const std::string key = RecentUrlEntryKey(n);
-    if (m_registry.KeyExists(HKEY_CURRENT_USER, key)) {
-      entries.push_back(m_registry.ReadStringValue(HKEY_CURRENT_USER, key, ""));
+    if (registry_.KeyExists(HKEY_CURRENT_USER, key)) {
+      entries.push_back(registry_.ReadStringValue(HKEY_CURRENT_USER, key, ""));
     }
   }
   return entries;
@@ -27,7 +27,7 @@ RecentUrlSaveResult RecentUrlStore::Save(const std::string& address) {
   }
   // Another program recording its address at the same time must not take the same free entry.
   RecentUrlSaveResult result = RecentUrlSaveResult::Failed;
-  m_registry.Transaction([&] { result = SaveLocked(address); });
+  registry_.Transaction([&] { result = SaveLocked(address); });
   return result;
 }
 
@@ -35,12 +35,12 @@ RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
   // Only the entries before the first missing one are compared; the address takes that one.
   for (int n = 1; n <= kRecentUrlCount; ++n) {
     const std::string key = RecentUrlEntryKey(n);
-    if (!m_registry.KeyExists(HKEY_CURRENT_USER, key)) {
-      return m_registry.WriteStringValue(HKEY_CURRENT_USER, key, "", address)
+    if (!registry_.KeyExists(HKEY_CURRENT_USER, key)) {
+      return registry_.WriteStringValue(HKEY_CURRENT_USER, key, "", address)
                  ? RecentUrlSaveResult::Stored
                  : RecentUrlSaveResult::Failed;
     }
-    if (m_registry.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) {
+    if (registry_.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) {
       return RecentUrlSaveResult::AlreadyStored;
     }
   }
@@ -53,14 +53,14 @@ RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
 bool RecentUrlStore::Shift(const std::string& address) {
   std::array<std::string, kRecentUrlCount> texts;
   for (int n = 1; n <= kRecentUrlCount; ++n) {
-    texts[n - 1] = m_registry.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
+    texts[n - 1] = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
   }
   for (int n = kRecentUrlCount; n >= 2; --n) {
-    if (!m_registry.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", texts[n - 2])) {
+    if (!registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", texts[n - 2])) {
       return false;
     }
   }
-  return m_registry.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(1), "", address);
+  return registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(1), "", address);
 }
 
 }  // namespace linkrake

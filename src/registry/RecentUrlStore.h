@@ -38,7 +38,7 @@ class RecentUrlStore {
   RecentUrlSaveResult SaveLocked(const std::string& address);
   bool Shift(const std::string& address);
 
-  CRegistryAccess& m_registry;
+  CRegistryAccess& registry_;
 };
 
 }  // namespace linkrake

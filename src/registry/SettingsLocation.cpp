@@ -9,19 +9,19 @@
 namespace linkrake {
 namespace {
 
-std::mutex& overrideMutex() {
+std::mutex& OverrideMutex() {
   static std::mutex mutex;
   return mutex;
 }
 
-std::filesystem::path& overrideFolder() {
+std::filesystem::path& OverrideFolder() {
   static std::filesystem::path folder;
   return folder;
 }
 
 // An absolute path from the environment, or nothing: a relative one would put the settings
 // wherever the program happened to be started.
-std::filesystem::path absoluteFromEnvironment(const char* name) {
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) {
     return {};
@@ -30,8 +30,8 @@ std::filesystem::path absoluteFromEnvironment(const char* name) {
   return path.is_absolute() ? path : std::filesystem::path();
 }
 
-std::filesystem::path homeFolder() {
-  std::filesystem::path home = absoluteFromEnvironment("HOME");
+std::filesystem::path HomeFolder() {
+  std::filesystem::path home = AbsoluteFromEnvironment("HOME");
   if (home.empty()) {
     if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) {
       home = user->pw_dir;
@@ -41,26 +41,26 @@ std::filesystem::path homeFolder() {
 }
 
 // The desktop's rule: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
-std::filesystem::path userConfigFolder() {
-  std::filesystem::path config = absoluteFromEnvironment("XDG_CONFIG_HOME");
-  return config.empty() ? homeFolder() / ".config" : config;
+std::filesystem::path UserConfigFolder() {
+  std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  return config.empty() ? HomeFolder() / ".config" : config;
 }
 
 }  // namespace
 
-std::filesystem::path defaultSettingsFolder() {
+std::filesystem::path DefaultSettingsFolder() {
   {
-    const std::lock_guard lock(overrideMutex());
-    if (!overrideFolder().empty()) {
-      return overrideFolder();
+    const std::lock_guard lock(OverrideMutex());
+    if (!OverrideFolder().empty()) {
+      return OverrideFolder();
     }
   }
-  return userConfigFolder() / "Morvane";
+  return UserConfigFolder() / "Morvane";
 }
 
-void setDefaultSettingsFolder(std::filesystem::path folder) {
-  const std::lock_guard lock(overrideMutex());
-  overrideFolder() = std::move(folder);
+void SetDefaultSettingsFolder(std::filesystem::path folder) {
+  const std::lock_guard lock(OverrideMutex());
+  OverrideFolder() = std::move(folder);
 }
 
 }  // namespace linkrake

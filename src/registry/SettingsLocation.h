@@ -10,9 +10,9 @@ inline constexpr char kSettingsFileName[] = "Linkrake.conf";
 
 // The folder that holds the store file: the override when one is set, else the maker's folder
 // in the user's configuration folder.
-std::filesystem::path defaultSettingsFolder();
+std::filesystem::path DefaultSettingsFolder();
 
 // Moves the store of this process to `folder`; an empty path goes back to the user's folder.
-void setDefaultSettingsFolder(std::filesystem::path folder);
+void SetDefaultSettingsFolder(std::filesystem::path folder);
 
 }  // namespace linkrake

@@ -27,20 +27,20 @@ constexpr int kLockWaitMs = 5000;
 const QString kDefaultValue = QStringLiteral("Default");
 const QString kKeyMark = QStringLiteral("Key");
 
-QString toQString(const std::filesystem::path& path) {
+QString ToQString(const std::filesystem::path& path) {
   return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 // Latin-1 keeps every byte of a name as one character.
-QString settingsName(std::string_view name) {
-  const std::string folded = foldAsciiCase(name);
+QString SettingsName(std::string_view name) {
+  const std::string folded = FoldAsciiCase(name);
   return QString::fromLatin1(folded.data(), static_cast<qsizetype>(folded.size()));
 }
 
 // The QSettings group of a key path ("" for the root), or nothing for an unusable path: an empty
 // name (a leading, trailing or doubled backslash), a control character, or a slash, which
 // QSettings would take for a group of its own.
-std::optional<QString> groupOf(std::string_view path) {
+std::optional<QString> GroupOf(std::string_view path) {
   QString group;
   while (!path.empty()) {
     const std::size_t cut = path.find('\\');
@@ -50,46 +50,46 @@ std::optional<QString> groupOf(std::string_view path) {
     if (name.empty() || unusable || cut + 1 == path.size()) {
       return std::nullopt;
     }
-    group += (group.isEmpty() ? QString() : QStringLiteral("/")) + settingsName(name);
+    group += (group.isEmpty() ? QString() : QStringLiteral("/")) + SettingsName(name);
     path.remove_prefix(cut == std::string_view::npos ? path.size() : cut + 1);
   }
   return group;
 }
 
-std::optional<QString> valueKeyOf(std::string_view keyPath, std::string_view valueName) {
-  const std::optional<QString> group = groupOf(keyPath);
+std::optional<QString> ValueKeyOf(std::string_view keyPath, std::string_view valueName) {
+  const std::optional<QString> group = GroupOf(keyPath);
   if (!group || valueName.find('/') != std::string_view::npos) {
     return std::nullopt;
   }
-  const QString leaf = valueName.empty() ? kDefaultValue : settingsName(valueName);
+  const QString leaf = valueName.empty() ? kDefaultValue : SettingsName(valueName);
   return group->isEmpty() ? leaf : *group + QLatin1Char('/') + leaf;
 }
 
 // Text stays readable in the file; other bytes are kept as they are.
-QVariant toVariant(std::string_view data) {
+QVariant ToVariant(std::string_view data) {
   const QByteArrayView bytes(data.data(), static_cast<qsizetype>(data.size()));
   return bytes.isValidUtf8() ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes.toByteArray());
 }
 
-std::string fromVariant(const QVariant& value) {
+std::string FromVariant(const QVariant& value) {
   return (value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8())
       .toStdString();
 }
 
-bool hasEntries(const QVariantMap& entries, const QString& group) {
+bool HasEntries(const QVariantMap& entries, const QString& group) {
   const QString prefix = group + QLatin1Char('/');
   const auto next = entries.lowerBound(prefix);
   return next != entries.end() && next.key().startsWith(prefix);
 }
 
-void removeGroup(QVariantMap& entries, const QString& group) {
+void RemoveGroup(QVariantMap& entries, const QString& group) {
   const QString prefix = group + QLatin1Char('/');
   for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
     it = entries.erase(it);
   }
 }
 
-std::optional<QByteArray> readBytes(const QString& file) {
+std::optional<QByteArray> ReadBytes(const QString& file) {
   QFile in(file);
   if (!in.exists()) {
     return QByteArray();
@@ -106,7 +106,7 @@ std::optional<QByteArray> readBytes(const QString& file) {
 // could not write for the next one made in the process.
 
 // What QSettings reads from these bytes; AccessError when no copy can be made.
-QSettings::Status parse(const QByteArray& bytes, QVariantMap& entries) {
+QSettings::Status Parse(const QByteArray& bytes, QVariantMap& entries) {
   QTemporaryFile copy;
   if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
     return QSettings::AccessError;
@@ -120,7 +120,7 @@ QSettings::Status parse(const QByteArray& bytes, QVariantMap& entries) {
 
 // The bytes QSettings writes for these entries, read back to be sure: Qt 6.4's does not notice a
 // write that fails while its last buffer is flushed (a full disk) and reports success.
-std::optional<QByteArray> format(const QVariantMap& entries) {
+std::optional<QByteArray> Format(const QVariantMap& entries) {
   QTemporaryFile copy;
   if (!copy.open()) {
     return std::nullopt;
@@ -130,10 +130,10 @@ std::optional<QByteArray> format(const QVariantMap& entries) {
     settings.setValue(it.key(), it.value());
   }
   settings.sync();
-  std::optional<QByteArray> bytes = readBytes(copy.fileName());
+  std::optional<QByteArray> bytes = ReadBytes(copy.fileName());
   QVariantMap written;
   if (settings.status() != QSettings::NoError || !bytes ||
-      parse(*bytes, written) != QSettings::NoError || written != entries) {
+      Parse(*bytes, written) != QSettings::NoError || written != entries) {
     return std::nullopt;
   }
   return bytes;
@@ -141,7 +141,7 @@ std::optional<QByteArray> format(const QVariantMap& entries) {
 
 // Replaces the file in one step, unbuffered so that a short write shows at write() itself. A file
 // the user made read-only stays as it is, even though its folder would let us replace it.
-bool save(const QString& file, const QByteArray& bytes) {
+bool Save(const QString& file, const QByteArray& bytes) {
   const QFileInfo existing(file);
   if (existing.exists() && !existing.isWritable()) {
     return false;
@@ -163,24 +163,24 @@ bool save(const QString& file, const QByteArray& bytes) {
 
 }  // namespace
 
-SettingsStore::SettingsStore() : SettingsStore(defaultSettingsFolder()) {}
+SettingsStore::SettingsStore() : SettingsStore(DefaultSettingsFolder()) {}
 
 SettingsStore::SettingsStore(const std::filesystem::path& folder)
-    : m_file(folder / kSettingsFileName) {}
+    : file_(folder / kSettingsFileName) {}
 
 // A file that cannot be parsed is set aside under the lock, after a second look: another
 // instance may just have replaced it or set it aside already.
-std::optional<QVariantMap> SettingsStore::load(bool locked) const {
-  const QString file = toQString(m_file);
-  const std::optional<QByteArray> bytes = readBytes(file);
+std::optional<QVariantMap> SettingsStore::Load(bool locked) const {
+  const QString file = ToQString(file_);
+  const std::optional<QByteArray> bytes = ReadBytes(file);
   QVariantMap entries;
-  const QSettings::Status status = bytes ? parse(*bytes, entries) : QSettings::AccessError;
+  const QSettings::Status status = bytes ? Parse(*bytes, entries) : QSettings::AccessError;
   if (status != QSettings::FormatError) {
     return status == QSettings::NoError ? std::optional(entries) : std::nullopt;
   }
   if (!locked) {
     QLockFile lock(file + QStringLiteral(".lock"));
-    return lock.tryLock(kLockWaitMs) ? load(true) : std::nullopt;
+    return lock.tryLock(kLockWaitMs) ? Load(true) : std::nullopt;
   }
   const QString stem = file + QStringLiteral(".corrupt-") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -197,19 +197,19 @@ std::optional<QVariantMap> SettingsStore::load(bool locked) const {
   return QVariantMap();
 }
 
-bool SettingsStore::transaction(const std::function<void()>& steps) {
-  if (!m_locked) {
+bool SettingsStore::Transaction(const std::function<void()>& steps) {
+  if (!locked_) {
     std::error_code ignored;
-    std::filesystem::create_directories(m_file.parent_path(), ignored);
-    QLockFile lock(toQString(m_file) + QStringLiteral(".lock"));
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    QLockFile lock(ToQString(file_) + QStringLiteral(".lock"));
     // Where no lock can be made nothing can be written either: reading goes on, and a
     // change fails on its own.
     if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
       return false;
     }
-    m_locked = true;
+    locked_ = true;
     steps();
-    m_locked = false;
+    locked_ = false;
     return true;
   }
   steps();
@@ -217,39 +217,39 @@ bool SettingsStore::transaction(const std::function<void()>& steps) {
 }
 
 // `edit` returns false when there is nothing to write.
-bool SettingsStore::change(const std::function<bool(QVariantMap&)>& edit) {
-  if (!m_locked) {
+bool SettingsStore::Change(const std::function<bool(QVariantMap&)>& edit) {
+  if (!locked_) {
     bool changed = false;
-    return transaction([&] { changed = change(edit); }) && changed;
+    return Transaction([&] { changed = Change(edit); }) && changed;
   }
-  std::optional<QVariantMap> entries = load(true);
+  std::optional<QVariantMap> entries = Load(true);
   if (!entries || !edit(*entries)) {
     return entries.has_value();
   }
-  const std::optional<QByteArray> bytes = format(*entries);
-  return bytes && save(toQString(m_file), *bytes);
+  const std::optional<QByteArray> bytes = Format(*entries);
+  return bytes && Save(ToQString(file_), *bytes);
 }
 
-bool SettingsStore::keyExists(std::string_view path) const {
-  const std::optional<QString> group = groupOf(path);
-  const std::optional<QVariantMap> entries = group ? load(m_locked) : std::nullopt;
-  return entries && (group->isEmpty() || hasEntries(*entries, *group));
+bool SettingsStore::KeyExists(std::string_view path) const {
+  const std::optional<QString> group = GroupOf(path);
+  const std::optional<QVariantMap> entries = group ? Load(locked_) : std::nullopt;
+  return entries && (group->isEmpty() || HasEntries(*entries, *group));
 }
 
-std::optional<std::string> SettingsStore::readValue(std::string_view keyPath,
+std::optional<std::string> SettingsStore::ReadValue(std::string_view keyPath,
                                                     std::string_view valueName) const {
-  const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-  const std::optional<QVariantMap> entries = key ? load(m_locked) : std::nullopt;
+  const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
+  const std::optional<QVariantMap> entries = key ? Load(locked_) : std::nullopt;
   if (!entries || !entries->contains(*key)) {
     return std::nullopt;
   }
-  return fromVariant(entries->value(*key));
+  return FromVariant(entries->value(*key));
 }
 
-bool SettingsStore::createKey(std::string_view path) {
-  const std::optional<QString> group = groupOf(path);
-  return group && change([&](QVariantMap& entries) {
-           if (group->isEmpty() || hasEntries(entries, *group)) {
+bool SettingsStore::CreateKey(std::string_view path) {
+  const std::optional<QString> group = GroupOf(path);
+  return group && Change([&](QVariantMap& entries) {
+           if (group->isEmpty() || HasEntries(entries, *group)) {
              return false;
            }
            entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
@@ -257,48 +257,48 @@ bool SettingsStore::createKey(std::string_view path) {
          });
 }
 
-bool SettingsStore::writeValue(std::string_view keyPath, std::string_view valueName,
+bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueName,
                                std::string_view data) {
-  const std::optional<QString> key = valueKeyOf(keyPath, valueName);
-  return key && change([&](QVariantMap& entries) {
-           if (entries.contains(*key) && fromVariant(entries.value(*key)) == data) {
+  const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
+  return key && Change([&](QVariantMap& entries) {
+           if (entries.contains(*key) && FromVariant(entries.value(*key)) == data) {
              return false;
            }
-           entries.insert(*key, toVariant(data));
+           entries.insert(*key, ToVariant(data));
            return true;
          });
 }
 
-bool SettingsStore::deleteTree(std::string_view path) {
-  const std::optional<QString> group = groupOf(path);
-  return group && !group->isEmpty() && change([&](QVariantMap& entries) {
-           if (!hasEntries(entries, *group)) {
+bool SettingsStore::DeleteTree(std::string_view path) {
+  const std::optional<QString> group = GroupOf(path);
+  return group && !group->isEmpty() && Change([&](QVariantMap& entries) {
+           if (!HasEntries(entries, *group)) {
              return false;
            }
-           removeGroup(entries, *group);
+           RemoveGroup(entries, *group);
            // As in the registry, the key above stays, also when this was all it held.
            const QString parent =
                group->left(std::max<qsizetype>(group->lastIndexOf(QLatin1Char('/')), 0));
-           if (!parent.isEmpty() && !hasEntries(entries, parent)) {
+           if (!parent.isEmpty() && !HasEntries(entries, parent)) {
              entries.insert(parent + QLatin1Char('/') + kKeyMark, QString());
            }
            return true;
          });
 }
 
-bool SettingsStore::replaceKey(std::string_view path,
+bool SettingsStore::ReplaceKey(std::string_view path,
                                const std::vector<std::pair<std::string, std::string>>& values) {
-  const std::optional<QString> group = groupOf(path);
+  const std::optional<QString> group = GroupOf(path);
   std::vector<std::pair<QString, QVariant>> entries;
   for (const auto& [name, data] : values) {
-    const std::optional<QString> key = valueKeyOf(path, name);
+    const std::optional<QString> key = ValueKeyOf(path, name);
     if (!key) {
       return false;
     }
-    entries.emplace_back(*key, toVariant(data));
+    entries.emplace_back(*key, ToVariant(data));
   }
-  return group && !group->isEmpty() && change([&](QVariantMap& stored) {
-           removeGroup(stored, *group);
+  return group && !group->isEmpty() && Change([&](QVariantMap& stored) {
+           RemoveGroup(stored, *group);
            if (entries.empty()) {
              stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
            }

@@ -33,8 +33,8 @@ constexpr char kRecentAddress[] = "http://one.example.test/";
 
 class UninstallTest : public ::testing::Test {
  protected:
-  void SetUp() override { setDefaultSettingsFolder(dir.Path()); }
-  void TearDown() override { setDefaultSettingsFolder({}); }
+  void SetUp() override { SetDefaultSettingsFolder(dir.Path()); }
+  void TearDown() override { SetDefaultSettingsFolder({}); }
 
   SettingsStore Store() const { return SettingsStore(dir.Path()); }
 
@@ -49,9 +49,9 @@ class UninstallTest : public ::testing::Test {
     CRegistryAccess registry(Store());
     RecentUrlStore urls(registry);
     EXPECT_EQ(urls.Save(kRecentAddress), RecentUrlSaveResult::Stored);
-    EXPECT_TRUE(Store().writeValue(kOlderVersionKey, "", "kept"));
-    EXPECT_TRUE(Store().writeValue(kOtherProductKey, "x", "kept"));
-    EXPECT_TRUE(Store().keyExists(profile->AppRegistryKey()));
+    EXPECT_TRUE(Store().WriteValue(kOlderVersionKey, "", "kept"));
+    EXPECT_TRUE(Store().WriteValue(kOtherProductKey, "x", "kept"));
+    EXPECT_TRUE(Store().KeyExists(profile->AppRegistryKey()));
     return profile;
   }
 
@@ -76,7 +76,7 @@ class UninstallAnswerTest : public UninstallTest,
 
 TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   SeedSettings();
-  const std::string before = testing::ReadFileBytes(Store().file().string());
+  const std::string before = testing::ReadFileBytes(Store().File().string());
   boxes.Answer(GetParam().answer);
 
   EXPECT_EQ(RunUninstall(), UninstallResult::NotConfirmed);
@@ -84,7 +84,7 @@ TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "Are you sure you want to remove Linkrake 2.2 ?");
   EXPECT_EQ(boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
-  EXPECT_EQ(testing::ReadFileBytes(Store().file().string()), before);
+  EXPECT_EQ(testing::ReadFileBytes(Store().File().string()), before);
   EXPECT_EQ(RecentAddresses(), std::vector<std::string>{kRecentAddress});
 }
 
@@ -101,7 +101,7 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   // Nothing is gone while the question is still open.
   bool keyWhileAsking = false;
   boxes.onShow = [&](const MessageBoxRequest& request) {
-    if (request.type.icon == BoxIcon::Question) keyWhileAsking = Store().keyExists(kProductKey);
+    if (request.type.icon == BoxIcon::Question) keyWhileAsking = Store().KeyExists(kProductKey);
   };
 
   EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
@@ -113,14 +113,14 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
             "completely "
             "uninstall the program.");
   EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
-  EXPECT_FALSE(Store().keyExists(kProductKey));
-  EXPECT_FALSE(Store().keyExists(kRecentUrlsKey));
-  EXPECT_FALSE(Store().keyExists(profile->AppRegistryKey()));
+  EXPECT_FALSE(Store().KeyExists(kProductKey));
+  EXPECT_FALSE(Store().KeyExists(kRecentUrlsKey));
+  EXPECT_FALSE(Store().KeyExists(profile->AppRegistryKey()));
   // The Open URL dialog opened next offers nothing.
   EXPECT_TRUE(RecentAddresses().empty());
   // Only the product's key goes.
-  EXPECT_EQ(Store().readValue(kOlderVersionKey, ""), "kept");
-  EXPECT_EQ(Store().readValue(kOtherProductKey, "x"), "kept");
+  EXPECT_EQ(Store().ReadValue(kOlderVersionKey, ""), "kept");
+  EXPECT_EQ(Store().ReadValue(kOtherProductKey, "x"), "kept");
 }
 
 TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
@@ -151,13 +151,13 @@ TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
   auto profile = SeedSettings();
   boxes.Answer(IDYES);
   ASSERT_EQ(RunUninstall(), UninstallResult::Removed);
-  ASSERT_FALSE(Store().keyExists(kProductKey));
+  ASSERT_FALSE(Store().KeyExists(kProductKey));
 
   // The program kept running with its list in memory; its exit processing writes it again.
   EXPECT_EQ(profile->RecentFiles(), std::vector<std::string>{kRecentFile});
   ASSERT_TRUE(profile->SaveStdProfileSettings());
   const std::string section = profile->AppRegistryKey() + "\\" + CAppProfile::kRecentFileSection;
-  EXPECT_EQ(Store().readValue(section, "File1"), kRecentFile);
+  EXPECT_EQ(Store().ReadValue(section, "File1"), kRecentFile);
   EXPECT_TRUE(RecentAddresses().empty());
 }
 
@@ -166,13 +166,13 @@ TEST_F(UninstallTest, YesWithoutAnySettingsStillSaysTheKeysAreRemoved) {
   EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text, kUninstallDoneMessage);
-  EXPECT_FALSE(Store().keyExists(kProductKey));
+  EXPECT_FALSE(Store().KeyExists(kProductKey));
 }
 
 TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved) {
   SeedSettings();
   // Another instance holds the store's lock for longer than a change waits.
-  QLockFile held(QString::fromStdString(Store().file().string() + ".lock"));
+  QLockFile held(QString::fromStdString(Store().File().string() + ".lock"));
   ASSERT_TRUE(held.tryLock(0));
   boxes.Answer(IDYES);
 
@@ -182,7 +182,7 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
   EXPECT_EQ(boxes.requests[1].text, kUninstallFailedMessage);
   EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   held.unlock();
-  EXPECT_TRUE(Store().keyExists(kProductKey));
+  EXPECT_TRUE(Store().KeyExists(kProductKey));
   EXPECT_EQ(RecentAddresses(), std::vector<std::string>{kRecentAddress});
 }
 

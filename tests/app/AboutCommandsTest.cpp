@@ -48,9 +48,9 @@ class OpenedDialogs {
 
 class AboutCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { setDefaultSettingsFolder(env.SettingsFolder()); }
+  void SetUp() override { SetDefaultSettingsFolder(env.SettingsFolder()); }
   void TearDown() override {
-    setDefaultSettingsFolder({});
+    SetDefaultSettingsFolder({});
     delete HelpWindow::Current();
   }
   int Run(std::function<void(CExtractDlg&)> action) {
@@ -171,26 +171,26 @@ TEST_F(AboutCommandsTest, GeneralHelpShowsTheGuideInOneInformationBox) {
 
 TEST_F(AboutCommandsTest, UninstallAnsweredYesEmptiesTheStoreAndTheProgramGoesOn) {
   SettingsStore store(env.SettingsFolder());
-  ASSERT_TRUE(store.writeValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
+  ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
     env.boxes.Answer(IDYES);
     ChooseMenu(d, ID_HELP_UNINSTALL);
     ASSERT_EQ(env.boxes.requests.size(), 2u);
     EXPECT_EQ(env.boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
     EXPECT_EQ(env.boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
-    EXPECT_FALSE(store.keyExists(kProductKey));
+    EXPECT_FALSE(store.KeyExists(kProductKey));
     EXPECT_TRUE(d.IsRunning());
   });
 }
 
 TEST_F(AboutCommandsTest, UninstallAnsweredNoLeavesTheStore) {
   SettingsStore store(env.SettingsFolder());
-  ASSERT_TRUE(store.writeValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
+  ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
     env.boxes.Answer(IDNO);
     ChooseMenu(d, ID_HELP_UNINSTALL);
     EXPECT_EQ(env.boxes.requests.size(), 1u);
-    EXPECT_EQ(store.readValue(RecentUrlEntryKey(1), ""), "http://one.example.test/");
+    EXPECT_EQ(store.ReadValue(RecentUrlEntryKey(1), ""), "http://one.example.test/");
   });
 }
 

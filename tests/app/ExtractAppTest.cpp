@@ -27,7 +27,7 @@ class ExtractAppTest : public ::testing::Test {
     std::vector<std::string> files;
     for (int i = 1; i <= 8; ++i) {
       const std::optional<std::string> value =
-          Store().readValue(ProfileKey() + "\\Recent File List", "File" + std::to_string(i));
+          Store().ReadValue(ProfileKey() + "\\Recent File List", "File" + std::to_string(i));
       if (value) files.push_back(*value);
     }
     return files;
@@ -59,8 +59,8 @@ TEST_F(ExtractAppTest, IsNamedAfterItsExecutable) {
 
 TEST_F(ExtractAppTest, ARunLeavesItsKey) {
   EXPECT_EQ(RunOpening({}), 0);
-  EXPECT_TRUE(Store().keyExists(ProfileKey()));
-  EXPECT_TRUE(Store().keyExists(ProfileKey() + "\\Settings"));
+  EXPECT_TRUE(Store().KeyExists(ProfileKey()));
+  EXPECT_TRUE(Store().KeyExists(ProfileKey() + "\\Settings"));
   EXPECT_TRUE(StoredRecentFiles().empty());
   EXPECT_EQ(MainWindow(), nullptr);
 }

@@ -261,7 +261,7 @@ class OpenUrlCommandTest : public ::testing::Test {
     test::clearProxyEnvironment();
     if (const char* tmp = std::getenv("TMPDIR")) savedTmpDir_ = tmp;
     ::setenv("TMPDIR", tempFolder_.Path().c_str(), 1);
-    setDefaultSettingsFolder(settingsFolder_.Path());
+    SetDefaultSettingsFolder(settingsFolder_.Path());
     savedSettings_ = CurrentOpenUrlSettings();
     CurrentOpenUrlSettings().finishedPause = std::chrono::milliseconds(150);
     CurrentOpenUrlSettings().readerLimits.connectTimeout = std::chrono::seconds(5);
@@ -269,7 +269,7 @@ class OpenUrlCommandTest : public ::testing::Test {
   }
   void TearDown() override {
     CurrentOpenUrlSettings() = savedSettings_;
-    setDefaultSettingsFolder({});
+    SetDefaultSettingsFolder({});
     if (savedTmpDir_)
       ::setenv("TMPDIR", savedTmpDir_->c_str(), 1);
     else

@@ -113,8 +113,8 @@ DialogRun RunDialog(const std::string& typed, CloseBy how, std::optional<int> pi
 
 class OpenUrlDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override { setDefaultSettingsFolder(settingsDir_.Path()); }
-  void TearDown() override { setDefaultSettingsFolder({}); }
+  void SetUp() override { SetDefaultSettingsFolder(settingsDir_.Path()); }
+  void TearDown() override { SetDefaultSettingsFolder({}); }
 
   SettingsStore Store() const { return SettingsStore(settingsDir_.Path()); }
   void Put(int entry, const std::string& text) {
@@ -142,7 +142,7 @@ TEST_F(OpenUrlDlgTest, OpensWithTheStoredEntriesInOrderAndNothingChosen) {
   Put(1, "http://first.example/");
   Put(2, "");
   // Entry 3 missing; entry 4 a key without a default value.
-  ASSERT_TRUE(Store().createKey(RecentUrlEntryKey(4)));
+  ASSERT_TRUE(Store().CreateKey(RecentUrlEntryKey(4)));
   Put(5, "ftp://last.example/");
 
   const DialogRun run = RunDialog("", CloseBy::CancelButton);
@@ -162,7 +162,7 @@ TEST_F(OpenUrlDlgTest, OpensEmptyOnFirstUse) {
   EXPECT_TRUE(run.listed.empty());
   EXPECT_EQ(run.editAtOpen, "");
   EXPECT_EQ(run.code, IDOK);
-  EXPECT_FALSE(Store().keyExists(kRecentUrlsKey));
+  EXPECT_FALSE(Store().KeyExists(kRecentUrlsKey));
 }
 
 class OpenUrlDlgCloseTest : public OpenUrlDlgTest, public ::testing::WithParamInterface<CloseBy> {};
@@ -250,7 +250,7 @@ TEST_F(OpenUrlDlgTest, PickingAListedAddressChoosesItAndKeepsItsPlace) {
 // "-1" entered anew does not match an entry that only reads as "-1".
 TEST_F(OpenUrlDlgTest, AnUnreadableEntryIsCarriedByTheShift) {
   Put(1, "a");
-  ASSERT_TRUE(Store().createKey(RecentUrlEntryKey(2)));
+  ASSERT_TRUE(Store().CreateKey(RecentUrlEntryKey(2)));
   Put(3, "c");
   Put(4, "d");
   Put(5, "e");
@@ -281,7 +281,7 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   } else {
     folder = fs::path(settingsDir_.Write("plain-file", "")) / "settings";
-    setDefaultSettingsFolder(folder);
+    SetDefaultSettingsFolder(folder);
   }
 
   const DialogRun run = RunDialog("example.org", CloseBy::OkButton);
@@ -292,7 +292,7 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   ASSERT_EQ(boxes_.requests.size(), 1u);
   EXPECT_EQ(boxes_.requests[0].text, "Unable to put data in the registry.");
   EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-  EXPECT_FALSE(SettingsStore(folder).keyExists(kRecentUrlsKey));
+  EXPECT_FALSE(SettingsStore(folder).KeyExists(kRecentUrlsKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OpenUrlDlgUnwritableTest,

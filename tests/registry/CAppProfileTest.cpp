@@ -25,19 +25,19 @@ constexpr char kRecentKey[] = "Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Recen
 constexpr char kSettingsKey[] = "Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Settings";
 
 // One run of the program: the start-up steps, then whatever the run does.
-CAppProfile startRun(const TempSettings& temp) {
-  CAppProfile profile("Linkrake", temp.store());
+CAppProfile StartRun(const TempSettings& temp) {
+  CAppProfile profile("Linkrake", temp.Store());
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
   return profile;
 }
 
 // The entries File1 .. File16 of the recent-file section that are stored.
-std::vector<std::pair<std::string, std::string>> storedList(const TempSettings& temp) {
+std::vector<std::pair<std::string, std::string>> StoredList(const TempSettings& temp) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::size_t n = 1; n <= CAppProfile::kMaxRecentFiles; ++n) {
     const std::string name = "File" + std::to_string(n);
-    if (const auto path = temp.store().readValue(kRecentKey, name)) {
+    if (const auto path = temp.Store().ReadValue(kRecentKey, name)) {
       entries.emplace_back(name, *path);
     }
   }
@@ -46,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> storedList(const TempSettings& 
 
 TEST(CAppProfileTest, TheKeyIsTheApplicationsNameBelowTheRegistryKey) {
   TempSettings temp;
-  CAppProfile profile("Linkrake", temp.store());
+  CAppProfile profile("Linkrake", temp.Store());
   EXPECT_EQ(profile.AppRegistryKey(), "");
   profile.SetRegistryKey(kRegistryKey);
   EXPECT_EQ(profile.AppRegistryKey(), kAppKey);
@@ -54,37 +54,37 @@ TEST(CAppProfileTest, TheKeyIsTheApplicationsNameBelowTheRegistryKey) {
 
 TEST(CAppProfileTest, TheFirstRunMakesTheApplicationKeyWithItsTwoSections) {
   TempSettings temp;
-  const CAppProfile profile = startRun(temp);
+  const CAppProfile profile = StartRun(temp);
   EXPECT_TRUE(profile.RecentFiles().empty());
   for (const char* key : {kAppKey, kRecentKey, kSettingsKey}) {
     SCOPED_TRACE(key);
-    EXPECT_TRUE(temp.store().keyExists(key));
+    EXPECT_TRUE(temp.Store().KeyExists(key));
   }
   // Nothing but keys was written.
-  EXPECT_TRUE(storedList(temp).empty());
-  EXPECT_EQ(temp.store().readValue(kSettingsKey, ""), std::nullopt);
+  EXPECT_TRUE(StoredList(temp).empty());
+  EXPECT_EQ(temp.Store().ReadValue(kSettingsKey, ""), std::nullopt);
 }
 
 TEST(CAppProfileTest, TheRecentFileListLastsFromOneRunToTheNext) {
   TempSettings temp;
   {
-    CAppProfile first = startRun(temp);
+    CAppProfile first = StartRun(temp);
     first.AddToRecentFileList("/pages/a.html");
     first.AddToRecentFileList("/pages/b.html");
     // Written only at exit.
-    EXPECT_TRUE(storedList(temp).empty());
+    EXPECT_TRUE(StoredList(temp).empty());
     EXPECT_TRUE(first.SaveStdProfileSettings());
   }
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(storedList(temp), (Entries{{"File1", "/pages/b.html"}, {"File2", "/pages/a.html"}}));
+  EXPECT_EQ(StoredList(temp), (Entries{{"File1", "/pages/b.html"}, {"File2", "/pages/a.html"}}));
 
-  CAppProfile second = startRun(temp);
+  CAppProfile second = StartRun(temp);
   EXPECT_EQ(second.RecentFiles(), (Paths{"/pages/b.html", "/pages/a.html"}));
   second.AddToRecentFileList("/pages/c.html");
   second.AddToRecentFileList("/pages/a.html");
   EXPECT_TRUE(second.SaveStdProfileSettings());
 
-  const CAppProfile third = startRun(temp);
+  const CAppProfile third = StartRun(temp);
   EXPECT_EQ(third.RecentFiles(), (Paths{"/pages/a.html", "/pages/c.html", "/pages/b.html"}));
 }
 
@@ -100,7 +100,7 @@ class RecentFileListTest : public ::testing::TestWithParam<RecentCase> {};
 
 TEST_P(RecentFileListTest, KeepsTheLastFourMostRecentFirst) {
   TempSettings temp;
-  CAppProfile profile = startRun(temp);
+  CAppProfile profile = StartRun(temp);
   for (const std::string& path : GetParam().added) {
     profile.AddToRecentFileList(path);
   }
@@ -108,7 +108,7 @@ TEST_P(RecentFileListTest, KeepsTheLastFourMostRecentFirst) {
 
   // What the next run reads is what this one held.
   ASSERT_TRUE(profile.SaveStdProfileSettings());
-  EXPECT_EQ(startRun(temp).RecentFiles(), GetParam().expected);
+  EXPECT_EQ(StartRun(temp).RecentFiles(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,22 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CAppProfileTest, ARelativePathIsKeptAsAFullPath) {
   TempSettings temp;
-  CAppProfile profile = startRun(temp);
+  CAppProfile profile = StartRun(temp);
   profile.AddToRecentFileList("some/page.html");
   EXPECT_EQ(profile.RecentFiles(), Paths{(fs::current_path() / "some" / "page.html").string()});
 }
 
 TEST(CAppProfileTest, ReadsAtMostTheAskedNumberAndPassesOverHoles) {
   TempSettings temp;
-  SettingsStore store = temp.store();
-  ASSERT_TRUE(store.replaceKey(kRecentKey, {{"File1", "/one"},
+  SettingsStore store = temp.Store();
+  ASSERT_TRUE(store.ReplaceKey(kRecentKey, {{"File1", "/one"},
                                             {"File2", ""},
                                             {"FILE3", "/three"},
                                             {"File5", "/five"},
                                             {"File6", "/six"}}));
-  ASSERT_TRUE(store.writeValue(kSettingsKey, "PreviewPages", "3"));
+  ASSERT_TRUE(store.WriteValue(kSettingsKey, "PreviewPages", "3"));
 
-  CAppProfile profile("Linkrake", temp.store());
+  CAppProfile profile("Linkrake", temp.Store());
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
   EXPECT_EQ(profile.RecentFiles(), (Paths{"/one", "/three"}));
@@ -153,52 +153,52 @@ TEST(CAppProfileTest, ReadsAtMostTheAskedNumberAndPassesOverHoles) {
   // At exit the section is written again from scratch: the strays are gone.
   ASSERT_TRUE(profile.SaveStdProfileSettings());
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(storedList(temp), (Entries{{"File1", "/one"}, {"File2", "/three"}}));
-  EXPECT_EQ(temp.store().readValue(kSettingsKey, "PreviewPages"), "3");
+  EXPECT_EQ(StoredList(temp), (Entries{{"File1", "/one"}, {"File2", "/three"}}));
+  EXPECT_EQ(temp.Store().ReadValue(kSettingsKey, "PreviewPages"), "3");
 }
 
 TEST(CAppProfileTest, WithoutARegistryKeyNothingIsReadOrWritten) {
   TempSettings temp;
-  CAppProfile profile("Linkrake", temp.store());
+  CAppProfile profile("Linkrake", temp.Store());
   profile.LoadStdProfileSettings(4);
   profile.AddToRecentFileList("/a");
   EXPECT_TRUE(profile.SaveStdProfileSettings());
-  EXPECT_FALSE(fs::exists(temp.file()));
+  EXPECT_FALSE(fs::exists(temp.File()));
 }
 
 TEST(CAppProfileTest, ExitWritesTheListBackAfterTheProductKeyWasDeleted) {
   TempSettings temp;
-  CAppProfile profile = startRun(temp);
+  CAppProfile profile = StartRun(temp);
   profile.AddToRecentFileList("/a");
-  ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "",
+  ASSERT_TRUE(temp.Store().WriteValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "",
                                       "http://x/"));
 
-  ASSERT_TRUE(temp.store().deleteTree(kProductKey));
-  EXPECT_FALSE(temp.store().keyExists(kProductKey));
-  EXPECT_FALSE(temp.store().keyExists(kAppKey));
-  EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Linkrake"));
+  ASSERT_TRUE(temp.Store().DeleteTree(kProductKey));
+  EXPECT_FALSE(temp.Store().KeyExists(kProductKey));
+  EXPECT_FALSE(temp.Store().KeyExists(kAppKey));
+  EXPECT_TRUE(temp.Store().KeyExists("Software\\Morvane\\Linkrake"));
 
   profile.AddToRecentFileList("/b");
   ASSERT_TRUE(profile.SaveStdProfileSettings());
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(storedList(temp), (Entries{{"File1", "/b"}, {"File2", "/a"}}));
-  EXPECT_FALSE(temp.store().keyExists("Software\\Morvane\\Linkrake\\2.2\\Recent URLs"));
-  EXPECT_FALSE(temp.store().keyExists(kSettingsKey));
+  EXPECT_EQ(StoredList(temp), (Entries{{"File1", "/b"}, {"File2", "/a"}}));
+  EXPECT_FALSE(temp.Store().KeyExists("Software\\Morvane\\Linkrake\\2.2\\Recent URLs"));
+  EXPECT_FALSE(temp.Store().KeyExists(kSettingsKey));
 }
 
 TEST(CAppProfileTest, DeletingTheProductKeyLeavesTheMakersOtherKeys) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().createKey("Software\\Morvane\\Linkrake\\2.1\\Linkrake"));
-  ASSERT_TRUE(temp.store().createKey("Software\\Morvane\\Other"));
-  startRun(temp);
-  ASSERT_TRUE(temp.store().keyExists(kProductKey));
+  ASSERT_TRUE(temp.Store().CreateKey("Software\\Morvane\\Linkrake\\2.1\\Linkrake"));
+  ASSERT_TRUE(temp.Store().CreateKey("Software\\Morvane\\Other"));
+  StartRun(temp);
+  ASSERT_TRUE(temp.Store().KeyExists(kProductKey));
 
-  ASSERT_TRUE(temp.store().deleteTree(kProductKey));
-  EXPECT_FALSE(temp.store().keyExists(kProductKey));
-  EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Linkrake\\2.1\\Linkrake"));
-  EXPECT_TRUE(temp.store().keyExists("Software\\Morvane\\Other"));
+  ASSERT_TRUE(temp.Store().DeleteTree(kProductKey));
+  EXPECT_FALSE(temp.Store().KeyExists(kProductKey));
+  EXPECT_TRUE(temp.Store().KeyExists("Software\\Morvane\\Linkrake\\2.1\\Linkrake"));
+  EXPECT_TRUE(temp.Store().KeyExists("Software\\Morvane\\Other"));
   // Deleting it again, when it is not there, is no failure.
-  EXPECT_TRUE(temp.store().deleteTree(kProductKey));
+  EXPECT_TRUE(temp.Store().DeleteTree(kProductKey));
 }
 
 // Ways the store can be out of order when the program starts.
@@ -215,20 +215,20 @@ class ProfileTroubleTest : public ::testing::TestWithParam<TroubleCase> {};
 
 TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   TempSettings temp;
-  fs::path folder = temp.folder();
+  fs::path folder = temp.Folder();
   std::unique_ptr<QLockFile> heldLock;
   switch (GetParam().trouble) {
     case Trouble::Corrupt:
-      temp.writeFileBytes("[Recent File List\nFile1=/not/a/settings/file\n");
+      temp.WriteFileBytes("[Recent File List\nFile1=/not/a/settings/file\n");
       break;
     case Trouble::FolderIsAFile:
-      folder = temp.folder() / "not-a-folder";
+      folder = temp.Folder() / "not-a-folder";
       std::ofstream(folder) << "x";
       break;
     case Trouble::LockHeldElsewhere:
-      ASSERT_TRUE(temp.store().writeValue(kRecentKey, "File1", "/kept"));
+      ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
       heldLock =
-          std::make_unique<QLockFile>(QString::fromStdString(temp.file().string() + ".lock"));
+          std::make_unique<QLockFile>(QString::fromStdString(temp.File().string() + ".lock"));
       ASSERT_TRUE(heldLock->tryLock(0));
       break;
   }
@@ -243,7 +243,7 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
     case Trouble::Corrupt:
       // The broken file was set aside; the fresh store takes the list.
       EXPECT_TRUE(saved);
-      EXPECT_EQ(storedList(temp).size(), 1U);
+      EXPECT_EQ(StoredList(temp).size(), 1U);
       break;
     case Trouble::FolderIsAFile:
       EXPECT_FALSE(saved);
@@ -266,19 +266,19 @@ INSTANTIATE_TEST_SUITE_P(Stores, ProfileTroubleTest,
                          });
 
 TEST(CAppProfileTest, AnUnreadableStoreDoesNotStopStartUpAndIsNotOverwritten) {
-  if (test::runningAsRoot()) {
+  if (test::RunningAsRoot()) {
     GTEST_SKIP() << "root reads every file";
   }
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue(kRecentKey, "File1", "/kept"));
-  const std::string before = temp.fileBytes();
-  fs::permissions(temp.file(), fs::perms::none);
-  CAppProfile profile = startRun(temp);
+  ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
+  const std::string before = temp.FileBytes();
+  fs::permissions(temp.File(), fs::perms::none);
+  CAppProfile profile = StartRun(temp);
   profile.AddToRecentFileList("/opened");
   EXPECT_EQ(profile.RecentFiles(), Paths{"/opened"});
   EXPECT_FALSE(profile.SaveStdProfileSettings());
-  fs::permissions(temp.file(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(temp.fileBytes(), before);
+  fs::permissions(temp.File(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(temp.FileBytes(), before);
 }
 
 }  // namespace

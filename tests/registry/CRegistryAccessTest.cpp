@@ -15,15 +15,15 @@ namespace {
 using test::TempSettings;
 
 // The store the read operations look at.
-void prepare(const TempSettings& temp) {
-  SettingsStore store = temp.store();
-  ASSERT_TRUE(store.writeValue("Root\\Text", "", "http://Example.com/Page"));
-  ASSERT_TRUE(store.writeValue("Root\\Text", "Named", "named text"));
-  ASSERT_TRUE(store.createKey("Root\\NoValues"));
-  ASSERT_TRUE(store.writeValue("Root\\OnlyNamed", "Other", "x"));
-  ASSERT_TRUE(store.writeValue("Root\\Empty", "", ""));
-  ASSERT_TRUE(store.writeValue("Root\\Nul", "", std::string("before\0after", 12)));
-  ASSERT_TRUE(store.writeValue("Root\\Umlaut", "", "http://\xc3\xa4.example/STRASSE"));
+void Prepare(const TempSettings& temp) {
+  SettingsStore store = temp.Store();
+  ASSERT_TRUE(store.WriteValue("Root\\Text", "", "http://Example.com/Page"));
+  ASSERT_TRUE(store.WriteValue("Root\\Text", "Named", "named text"));
+  ASSERT_TRUE(store.CreateKey("Root\\NoValues"));
+  ASSERT_TRUE(store.WriteValue("Root\\OnlyNamed", "Other", "x"));
+  ASSERT_TRUE(store.WriteValue("Root\\Empty", "", ""));
+  ASSERT_TRUE(store.WriteValue("Root\\Nul", "", std::string("before\0after", 12)));
+  ASSERT_TRUE(store.WriteValue("Root\\Umlaut", "", "http://\xc3\xa4.example/STRASSE"));
 }
 
 enum class Op { KeyExists, ValueEqualsCase, ValueEqualsNoCase, Read };
@@ -43,10 +43,10 @@ class RegistryReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(RegistryReadTest, GivesTheResultOfTheTable) {
   TempSettings temp;
-  prepare(temp);
-  const std::string before = temp.fileBytes();
+  Prepare(temp);
+  const std::string before = temp.FileBytes();
   const ReadCase& c = GetParam();
-  CRegistryAccess registry(temp.store());
+  CRegistryAccess registry(temp.Store());
   switch (c.op) {
     case Op::KeyExists:
       EXPECT_EQ(registry.KeyExists(HKEY_CURRENT_USER, c.path), std::get<bool>(c.result));
@@ -65,7 +65,7 @@ TEST_P(RegistryReadTest, GivesTheResultOfTheTable) {
       break;
   }
   // Looking changes nothing.
-  EXPECT_EQ(temp.fileBytes(), before);
+  EXPECT_EQ(temp.FileBytes(), before);
 }
 
 const std::string kPage = "http://Example.com/Page";
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CRegistryAccessTest, WriteMakesTheKeyWithEveryKeyAboveIt) {
   TempSettings temp;
-  CRegistryAccess registry(temp.store());
+  CRegistryAccess registry(temp.Store());
   EXPECT_TRUE(registry.WriteStringValue(HKEY_CURRENT_USER, "A\\B\\C", "", "first"));
   EXPECT_TRUE(registry.KeyExists(HKEY_CURRENT_USER, "A"));
   EXPECT_TRUE(registry.KeyExists(HKEY_CURRENT_USER, "A\\B"));
@@ -136,15 +136,15 @@ TEST(CRegistryAccessTest, WriteMakesTheKeyWithEveryKeyAboveIt) {
 
 TEST(CRegistryAccessTest, WriteStoresTheTextUpToItsFirstNul) {
   TempSettings temp;
-  CRegistryAccess registry(temp.store());
+  CRegistryAccess registry(temp.Store());
   EXPECT_TRUE(
       registry.WriteStringValue(HKEY_CURRENT_USER, "A", "", std::string("kept\0dropped", 12)));
-  EXPECT_EQ(temp.store().readValue("A", ""), "kept");
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "kept");
 }
 
 TEST(CRegistryAccessTest, WriteReportsAStoreThatCannotBeWritten) {
   TempSettings temp;
-  const std::filesystem::path notAFolder = temp.folder() / "file";
+  const std::filesystem::path notAFolder = temp.Folder() / "file";
   std::ofstream(notAFolder) << "x";
   CRegistryAccess registry{SettingsStore(notAFolder)};
   EXPECT_FALSE(registry.WriteStringValue(HKEY_CURRENT_USER, "A", "", "x"));
@@ -155,12 +155,12 @@ TEST(CRegistryAccessTest, WriteReportsAStoreThatCannotBeWritten) {
 
 TEST(CRegistryAccessTest, WithoutAStoreGivenItUsesTheUsersStore) {
   TempSettings temp;
-  setDefaultSettingsFolder(temp.folder());
+  SetDefaultSettingsFolder(temp.Folder());
   struct Reset {
-    ~Reset() { setDefaultSettingsFolder({}); }
+    ~Reset() { SetDefaultSettingsFolder({}); }
   } reset;
   EXPECT_TRUE(CRegistryAccess().WriteStringValue(HKEY_CURRENT_USER, "A", "", "x"));
-  EXPECT_EQ(temp.store().readValue("A", ""), "x");
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "x");
   EXPECT_TRUE(CRegistryAccess().KeyExists(HKEY_CURRENT_USER, "a"));
 }
 

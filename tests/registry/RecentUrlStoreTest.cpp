@@ -25,7 +25,7 @@ using test::TempSettings;
 using Texts = std::vector<std::string>;
 using Result = RecentUrlSaveResult;
 
-const char* resultName(Result result) {
+const char* ResultName(Result result) {
   switch (result) {
     case Result::NothingToSave:
       return "NothingToSave";
@@ -43,26 +43,26 @@ const char* resultName(Result result) {
 
 }  // namespace
 
-void PrintTo(RecentUrlSaveResult result, std::ostream* out) { *out << resultName(result); }
+void PrintTo(RecentUrlSaveResult result, std::ostream* out) { *out << ResultName(result); }
 
 namespace {
 
-Texts load(const SettingsStore& store) {
+Texts Load(const SettingsStore& store) {
   CRegistryAccess registry(store);
   return RecentUrlStore(registry).Load();
 }
 
-Result save(const SettingsStore& store, const std::string& address) {
+Result Save(const SettingsStore& store, const std::string& address) {
   CRegistryAccess registry(store);
   return RecentUrlStore(registry).Save(address);
 }
 
 // Entries 1 to 5 as they stand: the text of each, nothing for a missing one.
-std::vector<std::optional<std::string>> entries(const SettingsStore& store) {
+std::vector<std::optional<std::string>> Entries(const SettingsStore& store) {
   std::vector<std::optional<std::string>> result;
   for (int n = 1; n <= kRecentUrlCount; ++n) {
-    if (store.keyExists(RecentUrlEntryKey(n))) {
-      result.push_back(store.readValue(RecentUrlEntryKey(n), "").value_or("<no value>"));
+    if (store.KeyExists(RecentUrlEntryKey(n))) {
+      result.push_back(store.ReadValue(RecentUrlEntryKey(n), "").value_or("<no value>"));
     } else {
       result.push_back(std::nullopt);
     }
@@ -72,19 +72,19 @@ std::vector<std::optional<std::string>> entries(const SettingsStore& store) {
 
 // Writes the entries straight into the store: a text, "<key>" for an entry key without a
 // value, nothing for a missing entry.
-void prepare(const TempSettings& temp, const std::vector<std::optional<std::string>>& texts) {
-  SettingsStore store = temp.store();
+void Prepare(const TempSettings& temp, const std::vector<std::optional<std::string>>& texts) {
+  SettingsStore store = temp.Store();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string key = RecentUrlEntryKey(static_cast<int>(i) + 1);
     if (texts[i] == "<key>") {
-      ASSERT_TRUE(store.createKey(key));
+      ASSERT_TRUE(store.CreateKey(key));
     } else if (texts[i]) {
-      ASSERT_TRUE(store.writeValue(key, "", *texts[i]));
+      ASSERT_TRUE(store.WriteValue(key, "", *texts[i]));
     }
   }
 }
 
-std::string url(int n) { return "http://u" + std::to_string(n) + ".example/"; }
+std::string Url(int n) { return "http://u" + std::to_string(n) + ".example/"; }
 
 TEST(RecentUrlStoreTest, TheEntryKeysAreNamedUrl1ToUrl5BelowTheStoreKey) {
   EXPECT_EQ(RecentUrlEntryKey(1), "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1");
@@ -93,19 +93,19 @@ TEST(RecentUrlStoreTest, TheEntryKeysAreNamedUrl1ToUrl5BelowTheStoreKey) {
 
 TEST(RecentUrlStoreTest, TheFirstAddressMakesTheKeysOnTheWay) {
   TempSettings temp;
-  EXPECT_TRUE(load(temp.store()).empty());
-  EXPECT_EQ(save(temp.store(), url(1)), Result::Stored);
+  EXPECT_TRUE(Load(temp.Store()).empty());
+  EXPECT_EQ(Save(temp.Store(), Url(1)), Result::Stored);
 
   for (const char* key : {"SOFTWARE", "Software\\Morvane", "SOFTWARE\\Morvane\\Linkrake\\2.2",
                           "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs",
                           "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1"}) {
     SCOPED_TRACE(key);
-    EXPECT_TRUE(temp.store().keyExists(key));
+    EXPECT_TRUE(temp.Store().KeyExists(key));
   }
   // The address is the entry key's default value and nothing else is written.
-  EXPECT_EQ(temp.store().readValue(RecentUrlEntryKey(1), ""), url(1));
-  EXPECT_EQ(temp.store().readValue(kRecentUrlsKey, ""), std::nullopt);
-  QSettings file(QString::fromStdString(temp.file().string()), QSettings::IniFormat);
+  EXPECT_EQ(temp.Store().ReadValue(RecentUrlEntryKey(1), ""), Url(1));
+  EXPECT_EQ(temp.Store().ReadValue(kRecentUrlsKey, ""), std::nullopt);
+  QSettings file(QString::fromStdString(temp.File().string()), QSettings::IniFormat);
   EXPECT_EQ(file.allKeys().size(), 1);
 }
 
@@ -119,24 +119,24 @@ TEST(RecentUrlStoreTest, AddressesFillTheEntriesInOrderAndThenShift) {
   TempSettings temp;
   const Step steps[] = {
       {"", Result::NothingToSave, {}},
-      {url(1), Result::Stored, {url(1)}},
-      {url(2), Result::Stored, {url(1), url(2)}},
-      {url(3), Result::Stored, {url(1), url(2), url(3)}},
-      {url(4), Result::Stored, {url(1), url(2), url(3), url(4)}},
-      {url(5), Result::Stored, {url(1), url(2), url(3), url(4), url(5)}},
-      {url(6), Result::Shifted, {url(6), url(1), url(2), url(3), url(4)}},
-      {url(7), Result::Shifted, {url(7), url(6), url(1), url(2), url(3)}},
-      {"", Result::NothingToSave, {url(7), url(6), url(1), url(2), url(3)}},
-      {url(2), Result::AlreadyStored, {url(7), url(6), url(1), url(2), url(3)}},
-      {"HTTP://U3.EXAMPLE/", Result::AlreadyStored, {url(7), url(6), url(1), url(2), url(3)}},
-      {"   ", Result::Shifted, {"   ", url(7), url(6), url(1), url(2)}},
-      {url(3), Result::Shifted, {url(3), "   ", url(7), url(6), url(1)}},
+      {Url(1), Result::Stored, {Url(1)}},
+      {Url(2), Result::Stored, {Url(1), Url(2)}},
+      {Url(3), Result::Stored, {Url(1), Url(2), Url(3)}},
+      {Url(4), Result::Stored, {Url(1), Url(2), Url(3), Url(4)}},
+      {Url(5), Result::Stored, {Url(1), Url(2), Url(3), Url(4), Url(5)}},
+      {Url(6), Result::Shifted, {Url(6), Url(1), Url(2), Url(3), Url(4)}},
+      {Url(7), Result::Shifted, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"", Result::NothingToSave, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {Url(2), Result::AlreadyStored, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"HTTP://U3.EXAMPLE/", Result::AlreadyStored, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"   ", Result::Shifted, {"   ", Url(7), Url(6), Url(1), Url(2)}},
+      {Url(3), Result::Shifted, {Url(3), "   ", Url(7), Url(6), Url(1)}},
   };
   int number = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE("step " + std::to_string(++number) + ": \"" + step.address + "\"");
-    EXPECT_EQ(save(temp.store(), step.address), step.result);
-    EXPECT_EQ(load(temp.store()), step.listed);
+    EXPECT_EQ(Save(temp.Store(), step.address), step.result);
+    EXPECT_EQ(Load(temp.Store()), step.listed);
   }
 }
 
@@ -154,16 +154,16 @@ class RecentUrlCaseTest : public ::testing::TestWithParam<CaseRow> {};
 TEST_P(RecentUrlCaseTest, OnlyTheCaseOfAsciiLettersMakesNoDifference) {
   TempSettings temp;
   const CaseRow& row = GetParam();
-  prepare(temp, {"http://first.example/", row.stored});
-  const std::string before = temp.fileBytes();
+  Prepare(temp, {"http://first.example/", row.stored});
+  const std::string before = temp.FileBytes();
 
-  EXPECT_EQ(save(temp.store(), row.entered), row.result);
+  EXPECT_EQ(Save(temp.Store(), row.entered), row.result);
   if (row.result == Result::AlreadyStored) {
     // The stored entry keeps its text, its letter case and its place.
-    EXPECT_EQ(temp.fileBytes(), before);
-    EXPECT_EQ(load(temp.store()), (Texts{"http://first.example/", row.stored}));
+    EXPECT_EQ(temp.FileBytes(), before);
+    EXPECT_EQ(Load(temp.Store()), (Texts{"http://first.example/", row.stored}));
   } else {
-    EXPECT_EQ(load(temp.store()), (Texts{"http://first.example/", row.stored, row.entered}));
+    EXPECT_EQ(Load(temp.Store()), (Texts{"http://first.example/", row.stored, row.entered}));
   }
 }
 
@@ -186,37 +186,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecentUrlStoreTest, TheComparisonStopsAtTheFirstMissingEntry) {
   TempSettings temp;
-  prepare(temp, {"a", std::nullopt, "b", "c", "d"});
-  EXPECT_EQ(load(temp.store()), (Texts{"a", "b", "c", "d"}));
+  Prepare(temp, {"a", std::nullopt, "b", "c", "d"});
+  EXPECT_EQ(Load(temp.Store()), (Texts{"a", "b", "c", "d"}));
 
   // "b" stands in entry 3, but entry 2 is free and entries after it are not looked at.
-  EXPECT_EQ(save(temp.store(), "B"), Result::Stored);
-  EXPECT_EQ(entries(temp.store()),
+  EXPECT_EQ(Save(temp.Store(), "B"), Result::Stored);
+  EXPECT_EQ(Entries(temp.Store()),
             (std::vector<std::optional<std::string>>{"a", "B", "b", "c", "d"}));
   // Entry 1 is compared before that.
-  EXPECT_EQ(save(temp.store(), "A"), Result::AlreadyStored);
+  EXPECT_EQ(Save(temp.Store(), "A"), Result::AlreadyStored);
 }
 
 TEST(RecentUrlStoreTest, AnEntryWithoutAReadableValueIsListedAsMinusOneAndCarriedByTheShift) {
   TempSettings temp;
-  prepare(temp, {"<key>", url(2), url(3), url(4), url(5)});
-  EXPECT_EQ(load(temp.store()), (Texts{"-1", url(2), url(3), url(4), url(5)}));
+  Prepare(temp, {"<key>", Url(2), Url(3), Url(4), Url(5)});
+  EXPECT_EQ(Load(temp.Store()), (Texts{"-1", Url(2), Url(3), Url(4), Url(5)}));
 
   // The unreadable entry equals nothing, not even "-1"; the shift carries "-1" into entry 2.
-  EXPECT_EQ(save(temp.store(), "-1"), Result::Shifted);
-  EXPECT_EQ(entries(temp.store()),
-            (std::vector<std::optional<std::string>>{"-1", "-1", url(2), url(3), url(4)}));
+  EXPECT_EQ(Save(temp.Store(), "-1"), Result::Shifted);
+  EXPECT_EQ(Entries(temp.Store()),
+            (std::vector<std::optional<std::string>>{"-1", "-1", Url(2), Url(3), Url(4)}));
   // Now stored as text, it is an address like any other.
-  EXPECT_EQ(save(temp.store(), "-1"), Result::AlreadyStored);
+  EXPECT_EQ(Save(temp.Store(), "-1"), Result::AlreadyStored);
 }
 
 TEST(RecentUrlStoreTest, AnEntryKeyWithoutAValueCountsAsTaken) {
   TempSettings temp;
-  prepare(temp, {url(1), "<key>"});
-  EXPECT_EQ(load(temp.store()), (Texts{url(1), "-1"}));
-  EXPECT_EQ(save(temp.store(), url(3)), Result::Stored);
-  EXPECT_EQ(entries(temp.store()), (std::vector<std::optional<std::string>>{
-                                       url(1), "<no value>", url(3), std::nullopt, std::nullopt}));
+  Prepare(temp, {Url(1), "<key>"});
+  EXPECT_EQ(Load(temp.Store()), (Texts{Url(1), "-1"}));
+  EXPECT_EQ(Save(temp.Store(), Url(3)), Result::Stored);
+  EXPECT_EQ(Entries(temp.Store()), (std::vector<std::optional<std::string>>{
+                                       Url(1), "<no value>", Url(3), std::nullopt, std::nullopt}));
 }
 
 struct LoadRow {
@@ -231,8 +231,8 @@ class RecentUrlLoadTest : public ::testing::TestWithParam<LoadRow> {};
 
 TEST_P(RecentUrlLoadTest, ListsTheEntriesThatExistInTheirOrder) {
   TempSettings temp;
-  prepare(temp, GetParam().entries);
-  EXPECT_EQ(load(temp.store()), GetParam().listed);
+  Prepare(temp, GetParam().entries);
+  EXPECT_EQ(Load(temp.Store()), GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,14 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecentUrlStoreTest, EntriesAreFoundWhateverTheSpellingOfTheirKeys) {
   TempSettings temp;
   ASSERT_TRUE(
-      temp.store().writeValue("Software\\MORVANE\\linkrake\\2.2\\recent urls\\URL 1", "", "a"));
+      temp.Store().WriteValue("Software\\MORVANE\\linkrake\\2.2\\recent urls\\URL 1", "", "a"));
   ASSERT_TRUE(
-      temp.store().writeValue("Software\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 0", "", "zero"));
+      temp.Store().WriteValue("Software\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 0", "", "zero"));
   ASSERT_TRUE(
-      temp.store().writeValue("Software\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 01", "", "z"));
-  EXPECT_EQ(load(temp.store()), Texts{"a"});
-  EXPECT_EQ(save(temp.store(), "b"), Result::Stored);
-  EXPECT_EQ(load(temp.store()), (Texts{"a", "b"}));
+      temp.Store().WriteValue("Software\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 01", "", "z"));
+  EXPECT_EQ(Load(temp.Store()), Texts{"a"});
+  EXPECT_EQ(Save(temp.Store(), "b"), Result::Stored);
+  EXPECT_EQ(Load(temp.Store()), (Texts{"a", "b"}));
 }
 
 // Stores that cannot be written, each made so before the address is saved.
@@ -278,26 +278,26 @@ class RecentUrlUnwritableTest : public ::testing::TestWithParam<UnwritableRow> {
 
 TEST_P(RecentUrlUnwritableTest, SaveReportsTheFailureAndChangesNothing) {
   const UnwritableRow& row = GetParam();
-  if (row.needsNonRoot && test::runningAsRoot()) {
+  if (row.needsNonRoot && test::RunningAsRoot()) {
     GTEST_SKIP() << "root writes everywhere";
   }
   TempSettings temp;
-  prepare(temp, row.entries);
-  const Texts before = load(temp.store());
-  fs::path folder = temp.folder();
+  Prepare(temp, row.entries);
+  const Texts before = Load(temp.Store());
+  fs::path folder = temp.Folder();
   std::optional<fs::path> restore;
   switch (row.kind) {
     case Unwritable::FolderIsAFile:
-      folder = temp.folder() / "not-a-folder";
+      folder = temp.Folder() / "not-a-folder";
       std::ofstream(folder) << "x";
       break;
     case Unwritable::ReadOnlyFolder:
-      fs::permissions(temp.folder(), fs::perms::owner_read | fs::perms::owner_exec);
-      restore = temp.folder();
+      fs::permissions(temp.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+      restore = temp.Folder();
       break;
     case Unwritable::ReadOnlyFile:
-      fs::permissions(temp.file(), fs::perms::owner_read);
-      restore = temp.file();
+      fs::permissions(temp.File(), fs::perms::owner_read);
+      restore = temp.File();
       break;
   }
   struct Restore {
@@ -309,11 +309,11 @@ TEST_P(RecentUrlUnwritableTest, SaveReportsTheFailureAndChangesNothing) {
     }
   } guard{restore};
 
-  EXPECT_EQ(save(SettingsStore(folder), "http://new.example/"), Result::Failed);
-  EXPECT_EQ(load(SettingsStore(folder)), row.kind == Unwritable::FolderIsAFile ? Texts{} : before);
+  EXPECT_EQ(Save(SettingsStore(folder), "http://new.example/"), Result::Failed);
+  EXPECT_EQ(Load(SettingsStore(folder)), row.kind == Unwritable::FolderIsAFile ? Texts{} : before);
   // An address stored already needs no writing.
   if (!before.empty()) {
-    EXPECT_EQ(save(SettingsStore(folder), before.front()), Result::AlreadyStored);
+    EXPECT_EQ(Save(SettingsStore(folder), before.front()), Result::AlreadyStored);
   }
 }
 
@@ -336,27 +336,27 @@ TEST(RecentUrlStoreTest, TwoProgramsRecordingAtOnceLoseNoAddress) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TempSettings temp;
-    const fs::path go = temp.folder() / "go";
+    const fs::path go = temp.Folder() / "go";
     auto program = [&](const std::string& who) {
       return [&, who] {
-        if (!test::waitForFile(go)) {
+        if (!test::WaitForFile(go)) {
           return 2;
         }
         for (const char* n : {"1", "2"}) {
-          if (save(temp.store(), "http://" + who + n + ".example/") != Result::Stored) {
+          if (Save(temp.Store(), "http://" + who + n + ".example/") != Result::Stored) {
             return 1;
           }
         }
         return 0;
       };
     };
-    const int first = test::startChild(program("a"));
-    const int second = test::startChild(program("b"));
+    const int first = test::StartChild(program("a"));
+    const int second = test::StartChild(program("b"));
     std::ofstream(go) << "go";
-    EXPECT_EQ(test::waitChild(first), 0);
-    EXPECT_EQ(test::waitChild(second), 0);
+    EXPECT_EQ(test::WaitChild(first), 0);
+    EXPECT_EQ(test::WaitChild(second), 0);
 
-    Texts listed = load(temp.store());
+    Texts listed = Load(temp.Store());
     std::ranges::sort(listed);
     EXPECT_EQ(listed, (Texts{"http://a1.example/", "http://a2.example/", "http://b1.example/",
                              "http://b2.example/"}));
@@ -368,25 +368,25 @@ TEST(RecentUrlStoreTest, AShiftThatFailsPartWayLosesNoAddressThatWouldHaveStayed
   // Entry 1 is longer than the others: once it is to be copied into entry 2, the file must
   // grow, which it may not.
   const std::string longFirst = "http://u1.example/a-much-longer-address-than-the-others/";
-  prepare(temp, {longFirst, url(2), url(3), url(4), url(5)});
-  const auto size = static_cast<rlim_t>(fs::file_size(temp.file()));
+  Prepare(temp, {longFirst, Url(2), Url(3), Url(4), Url(5)});
+  const auto size = static_cast<rlim_t>(fs::file_size(temp.File()));
 
   // The child may write no file larger than the store is now.
-  const int result = test::runInChild([&] {
+  const int result = test::RunInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{size, size};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
       return 10;
     }
     // Longer than the other entries, shorter than entry 1.
-    return static_cast<int>(save(temp.store(), "http://u6.example/medium/"));
+    return static_cast<int>(Save(temp.Store(), "http://u6.example/medium/"));
   });
   ASSERT_EQ(result, static_cast<int>(Result::Failed));
 
   // Every address but the oldest, which the shift drops anyway, is still there.
-  const Texts listed = load(temp.store());
+  const Texts listed = Load(temp.Store());
   ASSERT_EQ(listed.size(), 5U);
-  for (const std::string& kept : {longFirst, url(2), url(3), url(4)}) {
+  for (const std::string& kept : {longFirst, Url(2), Url(3), Url(4)}) {
     SCOPED_TRACE(kept);
     EXPECT_NE(std::ranges::find(listed, kept), listed.end());
   }

@@ -23,18 +23,18 @@ namespace linkrake {
 namespace {
 
 namespace fs = std::filesystem;
-using test::runInChild;
-using test::runningAsRoot;
-using test::startChild;
+using test::RunInChild;
+using test::RunningAsRoot;
+using test::StartChild;
 using test::TempSettings;
-using test::waitChild;
-using test::waitForFile;
+using test::WaitChild;
+using test::WaitForFile;
 
 constexpr char kCorruptPrefix[] = "Linkrake.conf.corrupt-";
 
-std::vector<std::string> corruptCopies(const TempSettings& temp) {
+std::vector<std::string> CorruptCopies(const TempSettings& temp) {
   std::vector<std::string> names;
-  for (const std::string& name : temp.folderEntries()) {
+  for (const std::string& name : temp.FolderEntries()) {
     if (name.starts_with(kCorruptPrefix)) {
       names.push_back(name);
     }
@@ -46,28 +46,28 @@ std::vector<std::string> corruptCopies(const TempSettings& temp) {
 class PermissionsGuard {
  public:
   PermissionsGuard(fs::path path, fs::perms perms)
-      : m_path(std::move(path)), m_saved(fs::status(m_path).permissions()) {
-    fs::permissions(m_path, perms);
+      : path_(std::move(path)), saved_(fs::status(path_).permissions()) {
+    fs::permissions(path_, perms);
   }
-  ~PermissionsGuard() { fs::permissions(m_path, m_saved); }
+  ~PermissionsGuard() { fs::permissions(path_, saved_); }
   PermissionsGuard(const PermissionsGuard&) = delete;
   PermissionsGuard& operator=(const PermissionsGuard&) = delete;
 
  private:
-  fs::path m_path;
-  fs::perms m_saved;
+  fs::path path_;
+  fs::perms saved_;
 };
 
 TEST(SettingsFileTest, TheFileHoldsTheKeysInQtsStandardFormat) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "",
+  ASSERT_TRUE(temp.Store().WriteValue("SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 1", "",
                                       "http://a.example/"));
-  ASSERT_TRUE(temp.store().writeValue(
+  ASSERT_TRUE(temp.Store().WriteValue(
       "Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Recent File List", "File1", "/pages/a.html"));
-  ASSERT_TRUE(temp.store().createKey("Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Settings"));
+  ASSERT_TRUE(temp.Store().CreateKey("Software\\Morvane\\Linkrake\\2.2\\Linkrake\\Settings"));
 
   // One spelling of each key; the default value and an empty key's mark under fixed names.
-  QSettings settings(QString::fromStdString(temp.file().string()), QSettings::IniFormat);
+  QSettings settings(QString::fromStdString(temp.File().string()), QSettings::IniFormat);
   EXPECT_EQ(settings.allKeys(),
             (QStringList{"software/morvane/linkrake/2.2/linkrake/recent file list/file1",
                          "software/morvane/linkrake/2.2/linkrake/settings/Key",
@@ -79,45 +79,45 @@ TEST(SettingsFileTest, TheFileHoldsTheKeysInQtsStandardFormat) {
 
 TEST(SettingsFileTest, AChangeByAnotherProgramIsSeenEvenWithTheSameSizeAndTime) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("A", "", "first"));
-  ASSERT_EQ(temp.store().readValue("A", ""), "first");
-  const auto time = fs::last_write_time(temp.file());
-  std::string bytes = temp.fileBytes();
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "first"));
+  ASSERT_EQ(temp.Store().ReadValue("A", ""), "first");
+  const auto time = fs::last_write_time(temp.File());
+  std::string bytes = temp.FileBytes();
   bytes.replace(bytes.find("first"), 5, "other");
-  temp.writeFileBytes(bytes);
-  fs::last_write_time(temp.file(), time);
+  temp.WriteFileBytes(bytes);
+  fs::last_write_time(temp.File(), time);
 
-  EXPECT_EQ(temp.store().readValue("A", ""), "other");
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "other");
 }
 
 TEST(SettingsFileTest, ANewStoreFileIsReadableByItsOwnerOnly) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("A", "", "private"));
-  const fs::perms perms = fs::status(temp.file()).permissions();
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "private"));
+  const fs::perms perms = fs::status(temp.File()).permissions();
   EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(SettingsFileTest, TheFirstWriteMakesTheMissingFolders) {
   TempSettings temp;
-  const SettingsStore store(temp.folder() / "config" / "Morvane");
-  ASSERT_TRUE(SettingsStore(store).writeValue("A", "", "x"));
-  EXPECT_TRUE(fs::is_regular_file(temp.folder() / "config" / "Morvane" / kSettingsFileName));
-  EXPECT_EQ(store.readValue("A", ""), "x");
+  const SettingsStore store(temp.Folder() / "config" / "Morvane");
+  ASSERT_TRUE(SettingsStore(store).WriteValue("A", "", "x"));
+  EXPECT_TRUE(fs::is_regular_file(temp.Folder() / "config" / "Morvane" / kSettingsFileName));
+  EXPECT_EQ(store.ReadValue("A", ""), "x");
 }
 
 TEST(SettingsFileTest, NothingIsWrittenForReadsOrForChangesThatChangeNothing) {
   TempSettings temp;
-  EXPECT_FALSE(temp.store().keyExists("A"));
-  EXPECT_TRUE(temp.store().deleteTree("A"));
-  EXPECT_FALSE(fs::exists(temp.file()));
+  EXPECT_FALSE(temp.Store().KeyExists("A"));
+  EXPECT_TRUE(temp.Store().DeleteTree("A"));
+  EXPECT_FALSE(fs::exists(temp.File()));
 
-  ASSERT_TRUE(temp.store().writeValue("A", "", "x"));
-  const auto written = fs::last_write_time(temp.file());
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "x"));
+  const auto written = fs::last_write_time(temp.File());
   const fs::file_time_type old = written - std::chrono::hours(1);
-  fs::last_write_time(temp.file(), old);
-  EXPECT_TRUE(temp.store().writeValue("a", "", "x"));
-  EXPECT_TRUE(temp.store().createKey("A"));
-  EXPECT_EQ(fs::last_write_time(temp.file()), old);
+  fs::last_write_time(temp.File(), old);
+  EXPECT_TRUE(temp.Store().WriteValue("a", "", "x"));
+  EXPECT_TRUE(temp.Store().CreateKey("A"));
+  EXPECT_EQ(fs::last_write_time(temp.File()), old);
 }
 
 TEST(SettingsFileTest, AWriteThatFailsPartWayKeepsTheOldFile) {
@@ -127,11 +127,11 @@ TEST(SettingsFileTest, AWriteThatFailsPartWayKeepsTheOldFile) {
        {std::size_t{40}, std::size_t{20000}, std::size_t{1024 * 1024}}) {
     SCOPED_TRACE(valueSize);
     TempSettings temp;
-    ASSERT_TRUE(temp.store().writeValue("Kept", "", "the old contents"));
-    ASSERT_TRUE(temp.store().writeValue("Kept\\Padding", "", std::string(2000, 'p')));
-    const std::string before = temp.fileBytes();
+    ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "the old contents"));
+    ASSERT_TRUE(temp.Store().WriteValue("Kept\\Padding", "", std::string(2000, 'p')));
+    const std::string before = temp.FileBytes();
 
-    const int result = runInChild([&] {
+    const int result = RunInChild([&] {
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{};
       getrlimit(RLIMIT_FSIZE, &limit);
@@ -140,39 +140,39 @@ TEST(SettingsFileTest, AWriteThatFailsPartWayKeepsTheOldFile) {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
         return 2;
       }
-      if (temp.store().writeValue("Big", "", std::string(valueSize, 'x'))) {
+      if (temp.Store().WriteValue("Big", "", std::string(valueSize, 'x'))) {
         return 1;
       }
-      if (temp.fileBytes() != before || temp.store().keyExists("Big")) {
+      if (temp.FileBytes() != before || temp.Store().KeyExists("Big")) {
         return 3;
       }
       // The failed change must not come back with the next one.
       limit.rlim_cur = unlimited;
-      return setrlimit(RLIMIT_FSIZE, &limit) == 0 && temp.store().writeValue("Later", "", "x") ? 0
+      return setrlimit(RLIMIT_FSIZE, &limit) == 0 && temp.Store().WriteValue("Later", "", "x") ? 0
                                                                                                : 4;
     });
     ASSERT_EQ(result, 0)
         << "1: the big value was stored, 3: the file changed, 4: the later write failed";
 
-    EXPECT_EQ(temp.folderEntries(), std::vector<std::string>{kSettingsFileName});
-    EXPECT_EQ(temp.store().readValue("Kept", ""), "the old contents");
-    EXPECT_EQ(temp.store().readValue("Later", ""), "x");
-    EXPECT_FALSE(temp.store().keyExists("Big"));
+    EXPECT_EQ(temp.FolderEntries(), std::vector<std::string>{kSettingsFileName});
+    EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "the old contents");
+    EXPECT_EQ(temp.Store().ReadValue("Later", ""), "x");
+    EXPECT_FALSE(temp.Store().KeyExists("Big"));
   }
 }
 
 TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
   TempSettings temp;
   constexpr int kWrites = 40;
-  const fs::path go = temp.folder() / "go";
+  const fs::path go = temp.Folder() / "go";
   auto writer = [&](const std::string& who) {
     return [&, who] {
-      if (!waitForFile(go)) {
+      if (!WaitForFile(go)) {
         return 2;
       }
-      SettingsStore store(temp.folder());
+      SettingsStore store(temp.Folder());
       for (int i = 0; i < kWrites; ++i) {
-        if (!store.writeValue(std::string("Shared\\").append(who),
+        if (!store.WriteValue(std::string("Shared\\").append(who),
                               std::string("v").append(std::to_string(i)), std::to_string(i))) {
           return 1;
         }
@@ -180,37 +180,37 @@ TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
       return 0;
     };
   };
-  const int first = startChild(writer("First"));
-  const int second = startChild(writer("Second"));
+  const int first = StartChild(writer("First"));
+  const int second = StartChild(writer("Second"));
   std::ofstream(go) << "go";
-  EXPECT_EQ(waitChild(first), 0);
-  EXPECT_EQ(waitChild(second), 0);
+  EXPECT_EQ(WaitChild(first), 0);
+  EXPECT_EQ(WaitChild(second), 0);
 
   for (const char* who : {"First", "Second"}) {
     SCOPED_TRACE(who);
     for (int i = 0; i < kWrites; ++i) {
-      EXPECT_EQ(temp.store().readValue(std::string("Shared\\") + who,
+      EXPECT_EQ(temp.Store().ReadValue(std::string("Shared\\") + who,
                                        std::string("v").append(std::to_string(i))),
                 std::to_string(i));
     }
   }
-  EXPECT_TRUE(corruptCopies(temp).empty());
+  EXPECT_TRUE(CorruptCopies(temp).empty());
 }
 
 TEST(SettingsFileTest, TheLockOfAnInstanceThatDiedDoesNotBlockTheStore) {
   TempSettings temp;
-  const int child = runInChild([&] {
+  const int child = RunInChild([&] {
     // Leaves the lock file behind, as a crash would.
-    auto* lock = new QLockFile(QString::fromStdString(temp.file().string() + ".lock"));
+    auto* lock = new QLockFile(QString::fromStdString(temp.File().string() + ".lock"));
     return lock->tryLock(0) ? 0 : 1;
   });
   ASSERT_EQ(child, 0);
-  ASSERT_TRUE(fs::exists(temp.file().string() + ".lock"));
+  ASSERT_TRUE(fs::exists(temp.File().string() + ".lock"));
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(temp.store().writeValue("A", "", "x"));
+  EXPECT_TRUE(temp.Store().WriteValue("A", "", "x"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(temp.store().readValue("A", ""), "x");
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "x");
 }
 
 struct CorruptCase {
@@ -225,28 +225,28 @@ class CorruptSettingsTest : public ::testing::TestWithParam<CorruptCase> {};
 TEST_P(CorruptSettingsTest, IsSetAsideUnderAnotherNameAndTheStoreStartsEmpty) {
   TempSettings temp;
   const std::string& bytes = GetParam().bytes;
-  temp.writeFileBytes(bytes);
+  temp.WriteFileBytes(bytes);
 
-  EXPECT_FALSE(temp.store().keyExists("Kept"));
-  EXPECT_FALSE(fs::exists(temp.file()));
-  const std::vector<std::string> copies = corruptCopies(temp);
+  EXPECT_FALSE(temp.Store().KeyExists("Kept"));
+  EXPECT_FALSE(fs::exists(temp.File()));
+  const std::vector<std::string> copies = CorruptCopies(temp);
   ASSERT_EQ(copies.size(), 1U);
-  EXPECT_EQ(testing::ReadFileBytes((temp.folder() / copies[0]).string()), bytes);
+  EXPECT_EQ(testing::ReadFileBytes((temp.Folder() / copies[0]).string()), bytes);
 
   // The program goes on with an empty store, and the copy stays for the user.
-  ASSERT_TRUE(temp.store().writeValue("New", "", "value"));
-  EXPECT_EQ(temp.store().readValue("New", ""), "value");
-  EXPECT_FALSE(temp.store().keyExists("Kept"));
-  EXPECT_EQ(corruptCopies(temp), copies);
+  ASSERT_TRUE(temp.Store().WriteValue("New", "", "value"));
+  EXPECT_EQ(temp.Store().ReadValue("New", ""), "value");
+  EXPECT_FALSE(temp.Store().KeyExists("Kept"));
+  EXPECT_EQ(CorruptCopies(temp), copies);
 }
 
 TEST_P(CorruptSettingsTest, IsSetAsideAlsoWhenTheFirstUseIsAWrite) {
   TempSettings temp;
-  temp.writeFileBytes(GetParam().bytes);
-  ASSERT_TRUE(temp.store().writeValue("New", "", "value"));
-  EXPECT_EQ(corruptCopies(temp).size(), 1U);
-  EXPECT_EQ(temp.store().readValue("New", ""), "value");
-  EXPECT_FALSE(temp.store().keyExists("Kept"));
+  temp.WriteFileBytes(GetParam().bytes);
+  ASSERT_TRUE(temp.Store().WriteValue("New", "", "value"));
+  EXPECT_EQ(CorruptCopies(temp).size(), 1U);
+  EXPECT_EQ(temp.Store().ReadValue("New", ""), "value");
+  EXPECT_FALSE(temp.Store().KeyExists("Kept"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,14 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsFileTest, EachCorruptFileGetsANameOfItsOwn) {
   TempSettings temp;
   for (const char* bytes : {"first broken file", "second broken file", "third broken file"}) {
-    temp.writeFileBytes(bytes);
-    EXPECT_FALSE(temp.store().keyExists("A"));
+    temp.WriteFileBytes(bytes);
+    EXPECT_FALSE(temp.Store().KeyExists("A"));
   }
-  const std::vector<std::string> copies = corruptCopies(temp);
+  const std::vector<std::string> copies = CorruptCopies(temp);
   ASSERT_EQ(copies.size(), 3U);
   std::vector<std::string> contents;
   for (const std::string& name : copies) {
-    contents.push_back(testing::ReadFileBytes((temp.folder() / name).string()));
+    contents.push_back(testing::ReadFileBytes((temp.Folder() / name).string()));
   }
   std::ranges::sort(contents);
   EXPECT_EQ(contents, (std::vector<std::string>{"first broken file", "second broken file",
@@ -278,69 +278,69 @@ TEST(SettingsFileTest, EachCorruptFileGetsANameOfItsOwn) {
 
 TEST(SettingsFileTest, AnEmptyFileIsAnEmptyStore) {
   TempSettings temp;
-  temp.writeFileBytes("");
-  EXPECT_FALSE(temp.store().keyExists("A"));
-  ASSERT_TRUE(temp.store().writeValue("A", "", "x"));
-  EXPECT_EQ(temp.store().readValue("A", ""), "x");
-  EXPECT_TRUE(corruptCopies(temp).empty());
+  temp.WriteFileBytes("");
+  EXPECT_FALSE(temp.Store().KeyExists("A"));
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "x"));
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "x");
+  EXPECT_TRUE(CorruptCopies(temp).empty());
 }
 
 TEST(SettingsFileTest, AFileThatCannotBeReadIsNeitherOverwrittenNorSetAside) {
-  if (runningAsRoot()) {
+  if (RunningAsRoot()) {
     GTEST_SKIP() << "root reads every file";
   }
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("Kept", "", "old"));
-  const std::string before = temp.fileBytes();
+  ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
+  const std::string before = temp.FileBytes();
   {
-    PermissionsGuard unreadable(temp.file(), fs::perms::none);
-    EXPECT_FALSE(temp.store().keyExists("Kept"));
-    EXPECT_EQ(temp.store().readValue("Kept", ""), std::nullopt);
-    EXPECT_FALSE(temp.store().writeValue("New", "", "x"));
-    EXPECT_FALSE(temp.store().deleteTree("Kept"));
+    PermissionsGuard unreadable(temp.File(), fs::perms::none);
+    EXPECT_FALSE(temp.Store().KeyExists("Kept"));
+    EXPECT_EQ(temp.Store().ReadValue("Kept", ""), std::nullopt);
+    EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
+    EXPECT_FALSE(temp.Store().DeleteTree("Kept"));
   }
-  EXPECT_EQ(temp.fileBytes(), before);
-  EXPECT_TRUE(corruptCopies(temp).empty());
-  EXPECT_EQ(temp.store().readValue("Kept", ""), "old");
+  EXPECT_EQ(temp.FileBytes(), before);
+  EXPECT_TRUE(CorruptCopies(temp).empty());
+  EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
 }
 
 TEST(SettingsFileTest, AReadOnlyFileIsReadButNotReplaced) {
-  if (runningAsRoot()) {
+  if (RunningAsRoot()) {
     GTEST_SKIP() << "root writes every file";
   }
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("Kept", "", "old"));
-  const std::string before = temp.fileBytes();
-  PermissionsGuard readOnly(temp.file(), fs::perms::owner_read);
-  EXPECT_EQ(temp.store().readValue("Kept", ""), "old");
-  EXPECT_FALSE(temp.store().writeValue("New", "", "x"));
-  EXPECT_EQ(temp.fileBytes(), before);
+  ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
+  const std::string before = temp.FileBytes();
+  PermissionsGuard readOnly(temp.File(), fs::perms::owner_read);
+  EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
+  EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
+  EXPECT_EQ(temp.FileBytes(), before);
 }
 
 TEST(SettingsFileTest, AReadOnlyFolderIsReadButNotWritten) {
-  if (runningAsRoot()) {
+  if (RunningAsRoot()) {
     GTEST_SKIP() << "root writes into every folder";
   }
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("Kept", "", "old"));
-  const std::string before = temp.fileBytes();
-  PermissionsGuard readOnly(temp.folder(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(temp.store().readValue("Kept", ""), "old");
-  EXPECT_FALSE(temp.store().writeValue("New", "", "x"));
-  EXPECT_FALSE(temp.store().createKey("New"));
-  EXPECT_EQ(temp.fileBytes(), before);
+  ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
+  const std::string before = temp.FileBytes();
+  PermissionsGuard readOnly(temp.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
+  EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
+  EXPECT_FALSE(temp.Store().CreateKey("New"));
+  EXPECT_EQ(temp.FileBytes(), before);
 }
 
 TEST(SettingsFileTest, AStoreWhoseFolderIsAFileReadsEmptyAndRefusesChanges) {
   TempSettings temp;
-  const fs::path notAFolder = temp.folder() / "Morvane";
+  const fs::path notAFolder = temp.Folder() / "Morvane";
   const std::string bytes = "a file where the folder should be";
   std::ofstream(notAFolder, std::ios::binary) << bytes;
   SettingsStore store(notAFolder);
-  EXPECT_FALSE(store.keyExists("A"));
-  EXPECT_EQ(store.readValue("A", ""), std::nullopt);
-  EXPECT_FALSE(store.writeValue("A", "", "x"));
-  EXPECT_FALSE(store.deleteTree("A"));
+  EXPECT_FALSE(store.KeyExists("A"));
+  EXPECT_EQ(store.ReadValue("A", ""), std::nullopt);
+  EXPECT_FALSE(store.WriteValue("A", "", "x"));
+  EXPECT_FALSE(store.DeleteTree("A"));
   EXPECT_EQ(testing::ReadFileBytes(notAFolder.string()), bytes);
 }
 

@@ -19,27 +19,27 @@ namespace fs = std::filesystem;
 // Sets or clears one environment variable for the length of a test.
 class EnvGuard {
  public:
-  EnvGuard(const char* name, std::optional<std::string> value) : m_name(name) {
+  EnvGuard(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) {
-      m_saved = old;
+      saved_ = old;
     }
-    set(value);
+    Set(value);
   }
-  ~EnvGuard() { set(m_saved); }
+  ~EnvGuard() { Set(saved_); }
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;
 
  private:
-  void set(const std::optional<std::string>& value) {
+  void Set(const std::optional<std::string>& value) {
     if (value) {
-      setenv(m_name, value->c_str(), 1);
+      setenv(name_, value->c_str(), 1);
     } else {
-      unsetenv(m_name);
+      unsetenv(name_);
     }
   }
 
-  const char* m_name;
-  std::optional<std::string> m_saved;
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 struct LocationCase {
@@ -62,15 +62,15 @@ TEST_P(SettingsLocationTest, FollowsXdgConfigHomeElseTheHomeFolder) {
   }
   const EnvGuard home("HOME", (dir.Path() / "home").string());
   const EnvGuard config("XDG_CONFIG_HOME", xdg);
-  setDefaultSettingsFolder({});
+  SetDefaultSettingsFolder({});
 
-  EXPECT_EQ(defaultSettingsFolder(), dir.Path() / c.expected);
-  EXPECT_EQ(SettingsStore().file(), dir.Path() / c.expected / kSettingsFileName);
+  EXPECT_EQ(DefaultSettingsFolder(), dir.Path() / c.expected);
+  EXPECT_EQ(SettingsStore().File(), dir.Path() / c.expected / kSettingsFileName);
 
   // The store made without a folder really writes there.
-  ASSERT_TRUE(SettingsStore().writeValue("Software\\Morvane", "", "here"));
+  ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "here"));
   EXPECT_TRUE(fs::is_regular_file(dir.Path() / c.expected / kSettingsFileName));
-  EXPECT_EQ(SettingsStore(dir.Path() / c.expected).readValue("software\\morvane", ""), "here");
+  EXPECT_EQ(SettingsStore(dir.Path() / c.expected).ReadValue("software\\morvane", ""), "here");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsLocationOverrideTest, AProcessCanMoveItsStoreAndComeBack) {
   const testing::TempDir dir;
   const EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "xdg").string());
-  setDefaultSettingsFolder(dir.Path() / "elsewhere");
-  EXPECT_EQ(SettingsStore().file(), dir.Path() / "elsewhere" / kSettingsFileName);
-  setDefaultSettingsFolder({});
-  EXPECT_EQ(SettingsStore().file(), dir.Path() / "xdg" / "Morvane" / kSettingsFileName);
+  SetDefaultSettingsFolder(dir.Path() / "elsewhere");
+  EXPECT_EQ(SettingsStore().File(), dir.Path() / "elsewhere" / kSettingsFileName);
+  SetDefaultSettingsFolder({});
+  EXPECT_EQ(SettingsStore().File(), dir.Path() / "xdg" / "Morvane" / kSettingsFileName);
 }
 
 }  // namespace

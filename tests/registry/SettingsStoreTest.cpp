@@ -15,8 +15,8 @@ using test::TempSettings;
 
 TEST(SettingsStoreTest, KeyPathsIgnoreTheCaseOfAsciiLetters) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("SOFTWARE\\Morvane\\Linkrake", "a", "1"));
-  ASSERT_TRUE(temp.store().writeValue("software\\MORVANE\\linkrake\\Sub", "b", "2"));
+  ASSERT_TRUE(temp.Store().WriteValue("SOFTWARE\\Morvane\\Linkrake", "a", "1"));
+  ASSERT_TRUE(temp.Store().WriteValue("software\\MORVANE\\linkrake\\Sub", "b", "2"));
 
   struct Case {
     const char* path;
@@ -31,39 +31,39 @@ TEST(SettingsStoreTest, KeyPathsIgnoreTheCaseOfAsciiLetters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
+    EXPECT_EQ(temp.Store().KeyExists(c.path), c.exists);
   }
-  EXPECT_EQ(temp.store().readValue("software\\morvane\\linkrake", "A"), "1");
+  EXPECT_EQ(temp.Store().ReadValue("software\\morvane\\linkrake", "A"), "1");
 }
 
 TEST(SettingsStoreTest, OnlyAsciiLettersAreFoldedInKeyNames) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().createKey("Ärger\\Straße"));
-  EXPECT_TRUE(temp.store().keyExists("Ärger\\STRAßE"));
-  EXPECT_FALSE(temp.store().keyExists("ärger\\Straße"));
-  EXPECT_FALSE(temp.store().keyExists("Ärger\\STRASSE"));
+  ASSERT_TRUE(temp.Store().CreateKey("Ärger\\Straße"));
+  EXPECT_TRUE(temp.Store().KeyExists("Ärger\\STRAßE"));
+  EXPECT_FALSE(temp.Store().KeyExists("ärger\\Straße"));
+  EXPECT_FALSE(temp.Store().KeyExists("Ärger\\STRASSE"));
 }
 
 TEST(SettingsStoreTest, AKeyWithoutValuesExistsWithEveryKeyAboveIt) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().createKey("A\\B\\C"));
+  ASSERT_TRUE(temp.Store().CreateKey("A\\B\\C"));
   for (const char* path : {"A", "a\\b", "A\\B\\C"}) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(temp.store().keyExists(path));
+    EXPECT_TRUE(temp.Store().KeyExists(path));
   }
-  EXPECT_FALSE(temp.store().keyExists("A\\B\\C\\D"));
-  EXPECT_EQ(temp.store().readValue("A\\B\\C", ""), std::nullopt);
+  EXPECT_FALSE(temp.Store().KeyExists("A\\B\\C\\D"));
+  EXPECT_EQ(temp.Store().ReadValue("A\\B\\C", ""), std::nullopt);
 }
 
 TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("Key", "", "the default"));
-  ASSERT_TRUE(temp.store().writeValue("Key", "@", "named at"));
-  ASSERT_TRUE(temp.store().writeValue("Key", "Name", "named"));
-  ASSERT_TRUE(temp.store().writeValue("Key", "NAME", "named again"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "", "the default"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "@", "named at"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "Name", "named"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "NAME", "named again"));
   // Named like the entries the store keeps of its own.
-  ASSERT_TRUE(temp.store().writeValue("Key", "Default", "named default"));
-  ASSERT_TRUE(temp.store().writeValue("Key", "Key", "named key"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "Default", "named default"));
+  ASSERT_TRUE(temp.Store().WriteValue("Key", "Key", "named key"));
 
   struct Case {
     const char* name;
@@ -75,10 +75,10 @@ TEST(SettingsStoreTest, TheDefaultValueStandsApartFromNamedValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(temp.store().readValue("KEY", c.name), c.data);
+    EXPECT_EQ(temp.Store().ReadValue("KEY", c.name), c.data);
   }
-  EXPECT_FALSE(temp.store().keyExists("Key\\Default"));
-  EXPECT_FALSE(temp.store().keyExists("Key\\Key"));
+  EXPECT_FALSE(temp.Store().KeyExists("Key\\Default"));
+  EXPECT_FALSE(temp.Store().KeyExists("Key\\Key"));
 }
 
 struct BytesCase {
@@ -93,7 +93,7 @@ class SettingsBytesTest : public ::testing::TestWithParam<BytesCase> {};
 TEST_P(SettingsBytesTest, DataAndNamesComeBackByteForByte) {
   TempSettings temp;
   const std::string& bytes = GetParam().bytes;
-  ASSERT_TRUE(temp.store().writeValue("Data", "", bytes));
+  ASSERT_TRUE(temp.Store().WriteValue("Data", "", bytes));
   // A value name may hold anything but a slash; a key name neither control bytes nor the
   // separator.
   std::string valueName = "v";
@@ -104,18 +104,18 @@ TEST_P(SettingsBytesTest, DataAndNamesComeBackByteForByte) {
       keyName += c;
     }
   }
-  ASSERT_TRUE(temp.store().writeValue("Data", valueName, bytes));
-  ASSERT_TRUE(temp.store().writeValue("Data\\" + keyName, "", bytes));
+  ASSERT_TRUE(temp.Store().WriteValue("Data", valueName, bytes));
+  ASSERT_TRUE(temp.Store().WriteValue("Data\\" + keyName, "", bytes));
   // Something else written afterwards must not disturb what is there.
-  ASSERT_TRUE(temp.store().writeValue("Other", "x", "y"));
+  ASSERT_TRUE(temp.Store().WriteValue("Other", "x", "y"));
 
-  EXPECT_EQ(temp.store().readValue("Data", ""), bytes);
-  EXPECT_EQ(temp.store().readValue("Data", valueName), bytes);
-  EXPECT_EQ(temp.store().readValue("Data\\" + keyName, ""), bytes);
-  EXPECT_TRUE(temp.store().keyExists("Data\\" + keyName));
+  EXPECT_EQ(temp.Store().ReadValue("Data", ""), bytes);
+  EXPECT_EQ(temp.Store().ReadValue("Data", valueName), bytes);
+  EXPECT_EQ(temp.Store().ReadValue("Data\\" + keyName, ""), bytes);
+  EXPECT_TRUE(temp.Store().KeyExists("Data\\" + keyName));
 }
 
-std::string allBytes() {
+std::string AllBytes() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) {
     bytes += static_cast<char>(b);
@@ -135,34 +135,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac"},
                       BytesCase{"HighBytes", "\x80\x9f\xa0\xfe\xff"},
                       BytesCase{"LooksLikeTheFormat", "[Key]\nx=\"y\"\n;c\n@ByteArray(z), w"},
-                      BytesCase{"EveryByte", allBytes()}),
+                      BytesCase{"EveryByte", AllBytes()}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.label); });
 
 TEST(SettingsStoreTest, UnusablePathsAreRefused) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().createKey("A"));
+  ASSERT_TRUE(temp.Store().CreateKey("A"));
   for (const std::string path : {"\\A", "A\\", "A\\\\B", "A\\B\x01", "A\\\nB", "A/B", "A\\B/C"}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(temp.store().createKey(path));
-    EXPECT_FALSE(temp.store().writeValue(path, "", "x"));
-    EXPECT_FALSE(temp.store().keyExists(path));
-    EXPECT_EQ(temp.store().readValue(path, ""), std::nullopt);
+    EXPECT_FALSE(temp.Store().CreateKey(path));
+    EXPECT_FALSE(temp.Store().WriteValue(path, "", "x"));
+    EXPECT_FALSE(temp.Store().KeyExists(path));
+    EXPECT_EQ(temp.Store().ReadValue(path, ""), std::nullopt);
   }
-  EXPECT_FALSE(temp.store().writeValue("A", "x/y", "z")) << "a slash in a value name";
-  EXPECT_FALSE(temp.store().keyExists("A\\B"));
+  EXPECT_FALSE(temp.Store().WriteValue("A", "x/y", "z")) << "a slash in a value name";
+  EXPECT_FALSE(temp.Store().KeyExists("A\\B"));
 }
 
 TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("A", "kept", "1"));
-  ASSERT_TRUE(temp.store().writeValue("A", "b", "a value named like the key"));
-  ASSERT_TRUE(temp.store().writeValue("A\\B", "", "gone"));
-  ASSERT_TRUE(temp.store().writeValue("A\\B\\C\\D", "x", "gone"));
-  ASSERT_TRUE(temp.store().createKey("A\\B\\E"));
-  ASSERT_TRUE(temp.store().writeValue("A\\BB", "", "kept"));
-  ASSERT_TRUE(temp.store().createKey("Z"));
+  ASSERT_TRUE(temp.Store().WriteValue("A", "kept", "1"));
+  ASSERT_TRUE(temp.Store().WriteValue("A", "b", "a value named like the key"));
+  ASSERT_TRUE(temp.Store().WriteValue("A\\B", "", "gone"));
+  ASSERT_TRUE(temp.Store().WriteValue("A\\B\\C\\D", "x", "gone"));
+  ASSERT_TRUE(temp.Store().CreateKey("A\\B\\E"));
+  ASSERT_TRUE(temp.Store().WriteValue("A\\BB", "", "kept"));
+  ASSERT_TRUE(temp.Store().CreateKey("Z"));
 
-  EXPECT_TRUE(temp.store().deleteTree("a\\b"));
+  EXPECT_TRUE(temp.Store().DeleteTree("a\\b"));
 
   struct Case {
     const char* path;
@@ -174,45 +174,45 @@ TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(temp.store().keyExists(c.path), c.exists);
+    EXPECT_EQ(temp.Store().KeyExists(c.path), c.exists);
   }
-  EXPECT_EQ(temp.store().readValue("A", "kept"), "1");
-  EXPECT_EQ(temp.store().readValue("A", "b"), "a value named like the key");
-  EXPECT_EQ(temp.store().readValue("A\\BB", ""), "kept");
+  EXPECT_EQ(temp.Store().ReadValue("A", "kept"), "1");
+  EXPECT_EQ(temp.Store().ReadValue("A", "b"), "a value named like the key");
+  EXPECT_EQ(temp.Store().ReadValue("A\\BB", ""), "kept");
 
   // The key above stays, as in the registry, also when the deleted key was all it held.
-  ASSERT_TRUE(temp.store().writeValue("Y\\Only", "", "gone"));
-  EXPECT_TRUE(temp.store().deleteTree("Y\\Only"));
-  EXPECT_TRUE(temp.store().keyExists("Y"));
-  EXPECT_FALSE(temp.store().keyExists("Y\\Only"));
+  ASSERT_TRUE(temp.Store().WriteValue("Y\\Only", "", "gone"));
+  EXPECT_TRUE(temp.Store().DeleteTree("Y\\Only"));
+  EXPECT_TRUE(temp.Store().KeyExists("Y"));
+  EXPECT_FALSE(temp.Store().KeyExists("Y\\Only"));
 
   // Deleting what is not there is no failure; the root cannot be deleted.
-  EXPECT_TRUE(temp.store().deleteTree("A\\B"));
-  EXPECT_TRUE(temp.store().deleteTree("Nothing\\Here"));
-  EXPECT_FALSE(temp.store().deleteTree(""));
-  EXPECT_TRUE(temp.store().keyExists("Z"));
+  EXPECT_TRUE(temp.Store().DeleteTree("A\\B"));
+  EXPECT_TRUE(temp.Store().DeleteTree("Nothing\\Here"));
+  EXPECT_FALSE(temp.Store().DeleteTree(""));
+  EXPECT_TRUE(temp.Store().KeyExists("Z"));
 }
 
 TEST(SettingsStoreTest, ReplaceKeyPutsItsValuesInPlaceOfEverythingBelowTheKey) {
   TempSettings temp;
-  ASSERT_TRUE(temp.store().writeValue("List", "File1", "old"));
-  ASSERT_TRUE(temp.store().writeValue("List", "File9", "stray"));
-  ASSERT_TRUE(temp.store().writeValue("List\\Sub", "", "gone"));
-  ASSERT_TRUE(temp.store().writeValue("Other", "File1", "kept"));
+  ASSERT_TRUE(temp.Store().WriteValue("List", "File1", "old"));
+  ASSERT_TRUE(temp.Store().WriteValue("List", "File9", "stray"));
+  ASSERT_TRUE(temp.Store().WriteValue("List\\Sub", "", "gone"));
+  ASSERT_TRUE(temp.Store().WriteValue("Other", "File1", "kept"));
 
-  EXPECT_TRUE(temp.store().replaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
-  EXPECT_EQ(temp.store().readValue("List", "File1"), "one");
-  EXPECT_EQ(temp.store().readValue("List", "File2"), "two");
-  EXPECT_EQ(temp.store().readValue("List", "File9"), std::nullopt);
-  EXPECT_FALSE(temp.store().keyExists("List\\Sub"));
-  EXPECT_EQ(temp.store().readValue("Other", "File1"), "kept");
+  EXPECT_TRUE(temp.Store().ReplaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
+  EXPECT_EQ(temp.Store().ReadValue("List", "File1"), "one");
+  EXPECT_EQ(temp.Store().ReadValue("List", "File2"), "two");
+  EXPECT_EQ(temp.Store().ReadValue("List", "File9"), std::nullopt);
+  EXPECT_FALSE(temp.Store().KeyExists("List\\Sub"));
+  EXPECT_EQ(temp.Store().ReadValue("Other", "File1"), "kept");
 
   // With no values the key stays, empty.
-  EXPECT_TRUE(temp.store().replaceKey("List", {}));
-  EXPECT_TRUE(temp.store().keyExists("List"));
-  EXPECT_EQ(temp.store().readValue("List", "File1"), std::nullopt);
-  EXPECT_FALSE(temp.store().replaceKey("", {{"File1", "x"}})) << "the root";
-  EXPECT_FALSE(temp.store().replaceKey("List", {{"a/b", "x"}})) << "an unusable name";
+  EXPECT_TRUE(temp.Store().ReplaceKey("List", {}));
+  EXPECT_TRUE(temp.Store().KeyExists("List"));
+  EXPECT_EQ(temp.Store().ReadValue("List", "File1"), std::nullopt);
+  EXPECT_FALSE(temp.Store().ReplaceKey("", {{"File1", "x"}})) << "the root";
+  EXPECT_FALSE(temp.Store().ReplaceKey("List", {{"a/b", "x"}})) << "an unusable name";
 }
 
 }  // namespace

@@ -13,32 +13,32 @@
 
 namespace linkrake::test {
 
-std::filesystem::path TempSettings::folder() const { return m_dir.Path(); }
+std::filesystem::path TempSettings::Folder() const { return dir_.Path(); }
 
-std::filesystem::path TempSettings::file() const { return folder() / kSettingsFileName; }
+std::filesystem::path TempSettings::File() const { return Folder() / kSettingsFileName; }
 
-std::string TempSettings::fileBytes() const {
-  std::ifstream in(file(), std::ios::binary);
+std::string TempSettings::FileBytes() const {
+  std::ifstream in(File(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void TempSettings::writeFileBytes(std::string_view bytes) const {
-  std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+void TempSettings::WriteFileBytes(std::string_view bytes) const {
+  std::ofstream out(File(), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> TempSettings::folderEntries() const {
+std::vector<std::string> TempSettings::FolderEntries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
     names.push_back(entry.path().filename().string());
   }
   std::ranges::sort(names);
   return names;
 }
 
-bool runningAsRoot() { return geteuid() == 0; }
+bool RunningAsRoot() { return geteuid() == 0; }
 
-int startChild(const std::function<int()>& body) {
+int StartChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
     _exit(body());
@@ -46,7 +46,7 @@ int startChild(const std::function<int()>& body) {
   return child;
 }
 
-bool waitForFile(const std::filesystem::path& file) {
+bool WaitForFile(const std::filesystem::path& file) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!std::filesystem::exists(file)) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -57,7 +57,7 @@ bool waitForFile(const std::filesystem::path& file) {
   return true;
 }
 
-int waitChild(int pid) {
+int WaitChild(int pid) {
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
     return -1;

@@ -13,28 +13,28 @@ namespace linkrake::test {
 
 class TempSettings {
  public:
-  std::filesystem::path folder() const;
-  std::filesystem::path file() const;
-  SettingsStore store() const { return SettingsStore(folder()); }
+  std::filesystem::path Folder() const;
+  std::filesystem::path File() const;
+  SettingsStore Store() const { return SettingsStore(Folder()); }
 
-  std::string fileBytes() const;
-  void writeFileBytes(std::string_view bytes) const;
+  std::string FileBytes() const;
+  void WriteFileBytes(std::string_view bytes) const;
   // Names of everything in the folder, sorted.
-  std::vector<std::string> folderEntries() const;
+  std::vector<std::string> FolderEntries() const;
 
  private:
-  linkrake::testing::TempDir m_dir;
+  linkrake::testing::TempDir dir_;
 };
 
 // Root may write into read-only folders and files, so tests that rely on permissions skip there.
-bool runningAsRoot();
+bool RunningAsRoot();
 
 // Starts `body` in a child process, which exits with what it returns.
-int startChild(const std::function<int()>& body);
+int StartChild(const std::function<int()>& body);
 // The child's exit code, or -1 when it could not be started or did not exit normally.
-int waitChild(int pid);
-inline int runInChild(const std::function<int()>& body) { return waitChild(startChild(body)); }
+int WaitChild(int pid);
+inline int RunInChild(const std::function<int()>& body) { return WaitChild(StartChild(body)); }
 // Waits until `file` exists, so that several children start their work together; false after 20 s.
-bool waitForFile(const std::filesystem::path& file);
+bool WaitForFile(const std::filesystem::path& file);
 
 }  // namespace linkrake::test
