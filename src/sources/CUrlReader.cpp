@@ -48,7 +48,7 @@ struct Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) ==
@@ -57,7 +57,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // "HTTP/1.1 404 Not Found\r\n" gives 404 and "Not Found".
-void readStatusLine(std::string_view line, long& status, std::string& text) {
+void ReadStatusLine(std::string_view line, long& status, std::string& text) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
@@ -79,15 +79,15 @@ void readStatusLine(std::string_view line, long& status, std::string& text) {
   text = codeEnd == std::string_view::npos ? std::string() : std::string(rest.substr(codeEnd + 1));
 }
 
-std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
   transfer.lastActivity = Clock::now();
   transfer.wireBytes += line.size();
-  if (startsWithNoCase(line, "HTTP/")) {
+  if (StartsWithNoCase(line, "HTTP/")) {
     transfer.locationSeen = false;
-    readStatusLine(line, transfer.status, transfer.statusText);
-  } else if (startsWithNoCase(line, "Location:")) {
+    ReadStatusLine(line, transfer.status, transfer.statusText);
+  } else if (StartsWithNoCase(line, "Location:")) {
     transfer.locationSeen = true;
   } else if (line == "\r\n" || line == "\n") {
     long status = 0;
@@ -101,7 +101,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   return size * count;
 }
 
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
   transfer.lastActivity = Clock::now();
@@ -124,7 +124,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 // The speed is judged span by span once the connection stands: connecting has a bound of
 // its own.
-bool tooSlow(Transfer& transfer, Clock::time_point now) {
+bool TooSlow(Transfer& transfer, Clock::time_point now) {
   if (!transfer.spanStarted) {
     curl_off_t connected = 0;
     curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
@@ -151,7 +151,7 @@ bool tooSlow(Transfer& transfer, Clock::time_point now) {
   return false;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
   const auto now = Clock::now();
   if (transfer.progress && *transfer.progress) {
@@ -172,14 +172,14 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     transfer.stalled = true;
     return 1;
   }
-  if (tooSlow(transfer, now)) {
+  if (TooSlow(transfer, now)) {
     transfer.tooSlow = true;
     return 1;
   }
   return 0;
 }
 
-std::string describe(std::chrono::milliseconds span) {
+std::string Describe(std::chrono::milliseconds span) {
   if (span.count() >= 60'000 && span.count() % 60'000 == 0) {
     return std::to_string(span.count() / 60'000) + " min";
   }
@@ -192,40 +192,40 @@ std::string describe(std::chrono::milliseconds span) {
 // Sets options one after another and keeps the first refusal.
 class OptionSetter {
  public:
-  explicit OptionSetter(CURL* handle) : m_handle(handle) {}
+  explicit OptionSetter(CURL* handle) : handle_(handle) {}
 
   template <class Value>
   OptionSetter& operator()(CURLoption option, Value value) {
-    if (m_code == CURLE_OK) {
-      m_code = curl_easy_setopt(m_handle, option, value);
+    if (code_ == CURLE_OK) {
+      code_ = curl_easy_setopt(handle_, option, value);
     }
     return *this;
   }
 
-  CURLcode code() const { return m_code; }
+  CURLcode Code() const { return code_; }
 
  private:
-  CURL* m_handle;
-  CURLcode m_code = CURLE_OK;
+  CURL* handle_;
+  CURLcode code_ = CURLE_OK;
 };
 
-DownloadResult failed(std::string_view failure, std::string reason) {
+DownloadResult Failed(std::string_view failure, std::string reason) {
   DownloadResult result;
   result.failure = failure;
   result.reason = std::move(reason);
   return result;
 }
 
-DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits);
+DownloadResult FailureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits);
 
-DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits,
+DownloadResult Outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits,
                        const std::string& address) {
   DownloadResult result;
   if (code == CURLE_OK) {
     result.ok = true;
     result.page = std::move(transfer.body);
   } else {
-    result = failureOf(code, transfer, limits);
+    result = FailureOf(code, transfer, limits);
   }
   // Without a redirect the address stays as given: libcurl's own spelling of it (a '/' added
   // after a bare host) would change the base that relative links are completed with.
@@ -248,49 +248,49 @@ DownloadResult outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits&
   return result;
 }
 
-DownloadResult failureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits) {
+DownloadResult FailureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits) {
   if (transfer.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-    return failed(
+    return Failed(
         CUrlReader::kUnableToReadData,
         "The page is larger than the limit of " + std::to_string(limits.maxPageBytes) + " bytes.");
   }
   if (transfer.outOfMemory || code == CURLE_OUT_OF_MEMORY) {
-    return failed(CUrlReader::kUnableToAllocateMemory, "Not enough memory for the page.");
+    return Failed(CUrlReader::kUnableToAllocateMemory, "Not enough memory for the page.");
   }
   const std::string_view failure =
       transfer.opened ? CUrlReader::kUnableToReadData : CUrlReader::kUnableToOpenUrl;
   if (transfer.cancelled) {
-    DownloadResult result = failed(failure, "The download was cancelled.");
+    DownloadResult result = Failed(failure, "The download was cancelled.");
     result.cancelled = true;
     return result;
   }
   if (transfer.tooLong ||
       (code == CURLE_OPERATION_TIMEDOUT && Clock::now() - transfer.started >= limits.maxTime)) {
-    return failed(failure, "The download took longer than " + describe(limits.maxTime) + ".");
+    return Failed(failure, "The download took longer than " + Describe(limits.maxTime) + ".");
   }
   if (transfer.tooSlow) {
-    return failed(failure, "The download was slower than " +
+    return Failed(failure, "The download was slower than " +
                                std::to_string(limits.minBytesPerSecond) + " bytes a second over " +
-                               describe(limits.slowSpan) + ".");
+                               Describe(limits.slowSpan) + ".");
   }
   if (transfer.stalled) {
-    return failed(failure, "No data arrived for " + describe(limits.stallTimeout) + ".");
+    return Failed(failure, "No data arrived for " + Describe(limits.stallTimeout) + ".");
   }
   std::string reason = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
                                                        : std::string(curl_easy_strerror(code));
-  return failed(failure, std::move(reason));
+  return Failed(failure, std::move(reason));
 }
 
 }  // namespace
 
-CUrlReader::CUrlReader(UrlReaderLimits limits) : m_limits(limits) { OpenSession(); }
+CUrlReader::CUrlReader(UrlReaderLimits limits) : limits_(limits) { OpenSession(); }
 
 CUrlReader::~CUrlReader() = default;
 
 bool CUrlReader::OpenSession() {
   m_hSession.reset(curl_easy_init());
   if (!m_hSession) {
-    m_strSessionFailure = "libcurl could not start a session.";
+    sessionFailure_ = "libcurl could not start a session.";
     return false;
   }
   OptionSetter set(m_hSession.get());
@@ -307,21 +307,21 @@ bool CUrlReader::OpenSession() {
   set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeout.count()));
-  const auto stallSeconds = std::max<long long>(1, (m_limits.stallTimeout.count() + 999) / 1000);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout.count()));
+  const auto stallSeconds = std::max<long long>(1, (limits_.stallTimeout.count() + 999) / 1000);
   set(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallSeconds));
-  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxPageBytes));
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxPageBytes));
   set(CURLOPT_NOPROGRESS, 0L);
   // A backstop: the progress callback ends a download that runs too long before this does.
-  set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.maxTime.count() + 1000));
-  if (set.code() != CURLE_OK) {
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.maxTime.count() + 1000));
+  if (set.Code() != CURLE_OK) {
     // A session without its safety options must not fetch anything.
-    m_strSessionFailure =
-        std::string("libcurl refused a session option: ") + curl_easy_strerror(set.code());
+    sessionFailure_ =
+        std::string("libcurl refused a session option: ") + curl_easy_strerror(set.Code());
     m_hSession.reset();
     return false;
   }
-  m_strSessionFailure.clear();
+  sessionFailure_.clear();
   return true;
 }
 
@@ -338,7 +338,7 @@ bool CUrlReader::OpenUrl(const std::string& address) {
   m_hUrl.reset(headers);
   OptionSetter set(m_hSession.get());
   set(CURLOPT_HTTPHEADER, m_hUrl.get())(CURLOPT_URL, address.c_str());
-  return set.code() == CURLE_OK;
+  return set.Code() == CURLE_OK;
 }
 
 void CUrlReader::CloseHandles() {
@@ -353,36 +353,36 @@ DownloadResult CUrlReader::Download(std::string address, const DownloadProgressH
   } closer{*this};
 
   if (!m_hSession && !OpenSession()) {
-    return failed(kUnableToOpenUrl, m_strSessionFailure);
+    return Failed(kUnableToOpenUrl, sessionFailure_);
   }
   if (address.find('\0') != std::string::npos) {
-    return failed(kUnableToOpenUrl, "The address contains a NUL byte.");
+    return Failed(kUnableToOpenUrl, "The address contains a NUL byte.");
   }
   if (!OpenUrl(address)) {
-    return failed(kUnableToOpenUrl, "libcurl did not take the address.");
+    return Failed(kUnableToOpenUrl, "libcurl did not take the address.");
   }
 
   Transfer transfer;
-  transfer.limit = m_limits.maxPageBytes;
-  transfer.stallTimeout = m_limits.stallTimeout;
-  transfer.minBytesPerSecond = m_limits.minBytesPerSecond;
-  transfer.slowSpan = m_limits.slowSpan;
-  transfer.maxTime = m_limits.maxTime;
+  transfer.limit = limits_.maxPageBytes;
+  transfer.stallTimeout = limits_.stallTimeout;
+  transfer.minBytesPerSecond = limits_.minBytesPerSecond;
+  transfer.slowSpan = limits_.slowSpan;
+  transfer.maxTime = limits_.maxTime;
   transfer.progress = &progress;
   transfer.handle = m_hSession.get();
   OptionSetter set(m_hSession.get());
   set(CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-  set(CURLOPT_HEADERFUNCTION, &onHeader);
+  set(CURLOPT_HEADERFUNCTION, &OnHeader);
   set(CURLOPT_HEADERDATA, &transfer);
-  set(CURLOPT_WRITEFUNCTION, &onBody);
+  set(CURLOPT_WRITEFUNCTION, &OnBody);
   set(CURLOPT_WRITEDATA, &transfer);
-  set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+  set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
   set(CURLOPT_XFERINFODATA, &transfer);
-  if (set.code() != CURLE_OK) {
-    return failed(kUnableToOpenUrl, curl_easy_strerror(set.code()));
+  if (set.Code() != CURLE_OK) {
+    return Failed(kUnableToOpenUrl, curl_easy_strerror(set.Code()));
   }
   transfer.started = transfer.lastActivity = Clock::now();
-  return outcome(curl_easy_perform(m_hSession.get()), transfer, m_limits, address);
+  return Outcome(curl_easy_perform(m_hSession.get()), transfer, limits_, address);
 }
 
 }  // namespace linkrake

@@ -87,10 +87,10 @@ class CUrlReader {
   bool OpenUrl(const std::string& address);
   void CloseHandles();
 
-  UrlReaderLimits m_limits;
+  UrlReaderLimits limits_;
   std::unique_ptr<CURL, EasyCleanup> m_hSession;  // options shared by every address
   std::unique_ptr<curl_slist, ListFree> m_hUrl;   // request headers of the opened address
-  std::string m_strSessionFailure;                // why OpenSession failed, if it did
+  std::string sessionFailure_;                    // why OpenSession failed, if it did
 };
 
 }  // namespace linkrake

@@ -102,9 +102,9 @@ std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Make(const std::string& pa
 PrivateTempFolder::~PrivateTempFolder() {
   // Only this user can write here, so what is inside is ours; links are removed, not followed.
   std::error_code ignored;
-  std::filesystem::remove_all(m_strPath, ignored);
-  if (m_slot >= 0) {
-    Slot& slot = Slots()[static_cast<std::size_t>(m_slot)];
+  std::filesystem::remove_all(path_, ignored);
+  if (slot_ >= 0) {
+    Slot& slot = Slots()[static_cast<std::size_t>(slot_)];
     slot.folder[0] = slot.file[0] = '\0';
     slot.used.store(false);
   }

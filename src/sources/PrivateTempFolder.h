@@ -23,17 +23,17 @@ class PrivateTempFolder {
   PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
 
   // The folder's path, without a final '/'.
-  const std::string& Path() const { return m_strPath; }
+  const std::string& Path() const { return path_; }
   // The path of the file it holds.
-  const std::string& FilePath() const { return m_strFilePath; }
+  const std::string& FilePath() const { return filePath_; }
 
  private:
   PrivateTempFolder(std::string path, std::string filePath, int slot)
-      : m_strPath(std::move(path)), m_strFilePath(std::move(filePath)), m_slot(slot) {}
+      : path_(std::move(path)), filePath_(std::move(filePath)), slot_(slot) {}
 
-  std::string m_strPath;
-  std::string m_strFilePath;
-  int m_slot;  // its place in the list the last-moment clean-up goes through; -1 for none
+  std::string path_;
+  std::string filePath_;
+  int slot_;  // its place in the list the last-moment clean-up goes through; -1 for none
 };
 
 }  // namespace linkrake

@@ -6,7 +6,7 @@
 
 namespace linkrake::test {
 
-std::string compress(std::string_view data, Wrapping wrapping) {
+std::string Compress(std::string_view data, Wrapping wrapping) {
   z_stream stream{};
   const int windowBits = wrapping == Wrapping::Gzip ? 15 + 16 : 15;
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=

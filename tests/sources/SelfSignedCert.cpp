@@ -6,7 +6,7 @@
 
 namespace linkrake::test {
 
-SelfSignedCert makeSelfSignedCert() {
+SelfSignedCert MakeSelfSignedCert() {
   SelfSignedCert made;
   made.key.reset(EVP_EC_gen("P-256"));
   made.cert.reset(X509_new());

@@ -19,6 +19,6 @@ struct SelfSignedCert {
   std::unique_ptr<X509, CertFree> cert;
 };
 
-SelfSignedCert makeSelfSignedCert();
+SelfSignedCert MakeSelfSignedCert();
 
 }  // namespace linkrake::test

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 // Sends `piece` every `every`, for as long as the reader keeps reading (at most 20 s); not a
 // text type, which the server would compress and so hold back.
-void trickle(httplib::Response& response, std::string piece, std::chrono::milliseconds every) {
+void Trickle(httplib::Response& response, std::string piece, std::chrono::milliseconds every) {
   const auto until = Clock::now() + 20s;
   response.set_chunked_content_provider(
       "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
@@ -54,11 +54,11 @@ class UrlReaderBoundsTest : public ::testing::Test {
     });
     // A byte every 150 ms: it never stalls, but it is far below any usable speed.
     routes.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
-      trickle(response, "x", 150ms);
+      Trickle(response, "x", 150ms);
     });
     // Fast enough, but endless.
     routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-      trickle(response, std::string(4096, 'y'), 20ms);
+      Trickle(response, std::string(4096, 'y'), 20ms);
     });
     server.start();
   }

@@ -28,22 +28,22 @@ using test::LocalServer;
 class FullListener {
  public:
   FullListener() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_listener < 0 ||
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 0) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       throw std::runtime_error("no listening socket on 127.0.0.1");
     }
-    m_port = ntohs(address.sin_port);
+    port_ = ntohs(address.sin_port);
     // Fill the queue until an attempt no longer completes.
     for (int i = 0; i < 16; ++i) {
       const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      m_fillers.push_back(filler);
+      fillers_.push_back(filler);
       ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
       pollfd wait{filler, POLLOUT, 0};
       if (::poll(&wait, 1, 100) == 0) {
@@ -53,25 +53,25 @@ class FullListener {
     throw std::runtime_error("the listening queue did not fill up");
   }
   ~FullListener() {
-    for (int fd : m_fillers) {
+    for (int fd : fillers_) {
       ::close(fd);
     }
-    ::close(m_listener);
+    ::close(listener_);
   }
   FullListener(const FullListener&) = delete;
   FullListener& operator=(const FullListener&) = delete;
 
-  int port() const { return m_port; }
+  int Port() const { return port_; }
 
  private:
-  int m_listener = -1;
-  int m_port = 0;
-  std::vector<int> m_fillers;
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
 };
 
 // Sends the headers and the first bytes of a body that announces more, then either hangs up
 // or goes silent.
-void sendPartOfBody(httplib::Response& response, std::size_t sent, LocalServer* holdOn) {
+void SendPartOfBody(httplib::Response& response, std::size_t sent, LocalServer* holdOn) {
   response.set_content_provider(
       1000, "application/octet-stream",
       [sent, holdOn](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -97,13 +97,13 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
     response.set_redirect("file:///etc/passwd");
   });
   routes.Get("/dropped", [](const httplib::Request&, httplib::Response& response) {
-    sendPartOfBody(response, 400, nullptr);
+    SendPartOfBody(response, 400, nullptr);
   });
   routes.Get("/stalls", [&server](const httplib::Request&, httplib::Response& response) {
-    sendPartOfBody(response, 400, &server);
+    SendPartOfBody(response, 400, &server);
   });
   routes.Get("/headers-only", [&server](const httplib::Request&, httplib::Response& response) {
-    sendPartOfBody(response, 0, &server);
+    SendPartOfBody(response, 0, &server);
   });
   routes.Get("/silent", [&server](const httplib::Request&, httplib::Response& response) {
     server.holdUntilReleased();
@@ -125,14 +125,14 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
         });
   });
   // Two kilobytes on the wire, two mebibytes once decoded.
-  const std::string bomb = test::compress(std::string(2 << 20, '\0'), test::Wrapping::Gzip);
+  const std::string bomb = test::Compress(std::string(2 << 20, '\0'), test::Wrapping::Gzip);
   routes.Get("/bomb", [&bomb](const httplib::Request&, httplib::Response& response) {
     response.set_header("Content-Encoding", "gzip");
     response.set_content(bomb, "application/octet-stream");
   });
   server.start();
 
-  const test::SelfSignedCert cert = test::makeSelfSignedCert();
+  const test::SelfSignedCert cert = test::MakeSelfSignedCert();
   LocalServer tls(std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.key.get()), "https");
   tls.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("an untrusted page", "text/plain");
@@ -143,7 +143,7 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
   const UrlReaderLimits quick{500ms, 300ms, 100'000};
   const UrlReaderLimits slowToStall{300ms, 5000ms, 100'000};
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
-  const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.port()) + "/";
+  const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.Port()) + "/";
   struct Case {
     const char* name;
     std::string address;

@@ -22,7 +22,7 @@ class UrlReaderTest : public ::testing::Test {
   LocalServer server;
 };
 
-std::string longBody(std::size_t size, std::string_view ending) {
+std::string LongBody(std::size_t size, std::string_view ending) {
   std::string body;
   body.reserve(size);
   for (std::size_t i = 0; body.size() + ending.size() < size; ++i) {
@@ -35,7 +35,7 @@ std::string longBody(std::size_t size, std::string_view ending) {
   return body + std::string(ending);
 }
 
-void expectPage(const DownloadResult& result, const std::string& body) {
+void ExpectPage(const DownloadResult& result, const std::string& body) {
   EXPECT_TRUE(result.ok) << result.failure << ": " << result.reason;
   EXPECT_TRUE(result.failure.empty());
   EXPECT_TRUE(result.reason.empty());
@@ -55,9 +55,9 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
       {"html", 200, "text/html", false, "<html><a href=\"http://a.example/\">a</a>\n</html>\n"},
       {"crlf", 200, "text/plain", false, "one\r\ntwo\r\n\r\nthree\nfour"},
       {"nul", 200, "application/octet-stream", false, std::string("before\0after\0\0end", 17)},
-      {"long", 200, "application/octet-stream", false, longBody(200'000, "--the last bytes--")},
-      {"long-html", 200, "text/html", false, longBody(70'000, "</html>")},
-      {"chunked", 200, "application/octet-stream", true, longBody(300'000, "--chunk end--")},
+      {"long", 200, "application/octet-stream", false, LongBody(200'000, "--the last bytes--")},
+      {"long-html", 200, "text/html", false, LongBody(70'000, "</html>")},
+      {"chunked", 200, "application/octet-stream", true, LongBody(300'000, "--chunk end--")},
       {"empty", 200, "text/html", false, ""},
       {"missing", 404, "text/html", false, "<h1>Not here</h1>"},
   };
@@ -85,12 +85,12 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CUrlReader reader;
-    expectPage(reader.Download(server.url(std::string("/").append(c.name))), c.body);
+    ExpectPage(reader.Download(server.url(std::string("/").append(c.name))), c.body);
   }
 }
 
 TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
-  const std::string page = longBody(120'000, "<a href=\"http://end.example/\">end</a>\r\n");
+  const std::string page = LongBody(120'000, "<a href=\"http://end.example/\">end</a>\r\n");
   struct Case {
     const char* encoding;
     test::Wrapping wrapping;
@@ -98,7 +98,7 @@ TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
   const std::vector<Case> cases = {{"gzip", test::Wrapping::Gzip},
                                    {"deflate", test::Wrapping::Zlib}};
   for (const Case& c : cases) {
-    const std::string sent = test::compress(page, c.wrapping);
+    const std::string sent = test::Compress(page, c.wrapping);
     server.routes().Get(std::string("/").append(c.encoding),
                         [sent, &c](const httplib::Request&, httplib::Response& response) {
                           response.set_header("Content-Encoding", c.encoding);
@@ -110,7 +110,7 @@ TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
     CUrlReader reader;
-    expectPage(reader.Download(server.url(std::string("/").append(c.encoding))), page);
+    ExpectPage(reader.Download(server.url(std::string("/").append(c.encoding))), page);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(UrlReaderTest, RedirectsLeadToTheFinalPage) {
   for (int hops : {1, 2, static_cast<int>(CUrlReader::kMaxRedirects)}) {
     SCOPED_TRACE(hops);
     CUrlReader reader;
-    expectPage(reader.Download(server.url("/hop/" + std::to_string(hops))), "the final page");
+    ExpectPage(reader.Download(server.url("/hop/" + std::to_string(hops))), "the final page");
   }
   CUrlReader reader;
   const DownloadResult oneTooMany =
@@ -176,10 +176,10 @@ TEST_F(UrlReaderTest, EveryDownloadAsksTheServerAgain) {
   server.start();
 
   CUrlReader reused;
-  expectPage(reused.Download(server.url("/page")), "visit 1");
-  expectPage(reused.Download(server.url("/page")), "visit 2");
+  ExpectPage(reused.Download(server.url("/page")), "visit 1");
+  ExpectPage(reused.Download(server.url("/page")), "visit 2");
   CUrlReader fresh;
-  expectPage(fresh.Download(server.url("/page")), "visit 3");
+  ExpectPage(fresh.Download(server.url("/page")), "visit 3");
   EXPECT_EQ(visits.load(), 3);
 }
 
@@ -214,7 +214,7 @@ TEST_F(UrlReaderTest, ProxyComesFromTheEnvironment) {
       ::unsetenv("no_proxy");
     }
     CUrlReader reader;
-    expectPage(reader.Download(server.url("/page")), c.expected);
+    ExpectPage(reader.Download(server.url("/page")), c.expected);
   }
   std::lock_guard lock(mutex);
   EXPECT_EQ(proxiedTarget, server.url("/page"));
