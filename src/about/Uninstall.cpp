@@ -23,7 +23,7 @@ void RemoveFileDialogState() {
 
 UninstallResult RunUninstall(SettingsStore store) {
   if (AfxMessageBox(kUninstallConfirmMessage,
-                    BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != IDYES)
+                    BoxType(BoxButtons::YesNoCancel, BoxIcon::Question)) != DialogAnswer::Yes)
     return UninstallResult::NotConfirmed;
   // A key that is not there counts as removed.
   if (!store.DeleteTree(kProductKey)) {

@@ -146,11 +146,11 @@ void CExtractDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CExtractDlg::OnFileOpen() {
-  CFileDialog dlg(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, nullptr);
+  CFileDialog dlg(true, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});
-  if (dlg.DoModal() != IDOK) return;
+  if (dlg.DoModal() != DialogAnswer::Ok) return;
   OpenInputFile(dlg.GetPathName());
 }
 

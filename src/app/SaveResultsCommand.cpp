@@ -20,10 +20,9 @@ std::vector<FileFilter> SaveFileFilters() {
 }  // namespace
 
 void CExtractDlg::OnFileSaveResults() {
-  CFileDialog dlg(false, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr,
-                  nullptr);
+  CFileDialog dlg(false, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
   dlg.SetFilters(SaveFileFilters());
-  if (dlg.DoModal() != IDOK) return;
+  if (dlg.DoModal() != DialogAnswer::Ok) return;
 
   const std::string path = dlg.GetPathName();
   const std::string extension = dlg.GetFileExt();

@@ -14,7 +14,6 @@
 
 #include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
-#include "res/ResourceIds.h"
 
 namespace linkrake {
 namespace {
@@ -112,7 +111,7 @@ class QtFileDialogService : public IFileDialogService {
     // cannot open.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                     request.open || !(request.flags & OFN_OVERWRITEPROMPT));
+                     request.open || !request.options.overwritePrompt);
     if (!request.defaultExtension.empty())
       dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
     QStringList filters;
@@ -145,51 +144,33 @@ std::string FileNamePart(const std::string& path) {
 
 }  // namespace
 
-std::vector<FileFilter> ParseFilterBlock(const char* block) {
-  std::vector<FileFilter> filters;
-  if (!block) return filters;
-  while (*block) {
-    FileFilter filter;
-    filter.description = block;
-    block += filter.description.size() + 1;
-    // A description without its pattern ends the block.
-    if (!*block) break;
-    filter.pattern = block;
-    block += filter.pattern.size() + 1;
-    filters.push_back(std::move(filter));
-  }
-  return filters;
-}
-
 void SetFileDialogStateFolder(const std::string& folder) { StateFolder() = folder; }
 const std::string& FileDialogStateFolder() { return StateFolder(); }
 
 CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension, const char* fileName,
-                         unsigned flags, const char* filter, QWidget* parent)
+                         FileDialogOptions options, QWidget* parent)
     : open_(openFileDialog),
       defaultExtension_(defaultExtension ? defaultExtension : ""),
       fileName_(fileName ? fileName : ""),
-      parent_(parent) {
-  m_ofn.lpstrFilter = filter;
-  m_ofn.Flags = flags;
-}
+      options_(options),
+      parent_(parent) {}
 
-int CFileDialog::DoModal() {
+DialogAnswer CFileDialog::DoModal() {
   FileDialogRequest request;
   request.open = open_;
   request.defaultExtension = defaultExtension_;
   request.fileName = fileName_;
-  request.flags = m_ofn.Flags;
-  request.filters = filters_.empty() ? ParseFilterBlock(m_ofn.lpstrFilter) : filters_;
-  request.filterIndex = std::max(1, m_ofn.nFilterIndex);
+  request.options = options_;
+  request.filters = filters_;
+  request.filterIndex = std::max(1, filterIndex_);
   if (!request.filters.empty())
     request.filterIndex = std::min(request.filterIndex, static_cast<int>(request.filters.size()));
   request.owner = parent_ ? parent_ : MainWindow();
   const FileDialogResult result = Service().Run(request);
-  if (!result.accepted) return IDCANCEL;
+  if (!result.accepted) return DialogAnswer::Cancel;
   pathName_ = result.pathName;
-  m_ofn.nFilterIndex = result.filterIndex;
-  return IDOK;
+  filterIndex_ = result.filterIndex;
+  return DialogAnswer::Ok;
 }
 
 std::string CFileDialog::GetFileName() const { return FileNamePart(pathName_); }

@@ -5,28 +5,28 @@
 #include <utility>
 #include <vector>
 
+#include "framework/DialogAnswer.h"
 #include "framework/ServiceSlot.h"
 
 class QWidget;
 
 namespace linkrake {
 
-inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x2;
-inline constexpr unsigned OFN_HIDEREADONLY = 0x4;
-
 struct FileFilter {
   std::string description;  // "Text files(*.txt)"
   std::string pattern;      // "*.txt"; several patterns separated by ';'
 };
 
-// Splits a filter block "desc\0pattern\0desc\0pattern\0\0" into its pairs.
-std::vector<FileFilter> ParseFilterBlock(const char* block);
+struct FileDialogOptions {
+  // A save dialog asks before the chosen name replaces an existing file.
+  bool overwritePrompt = true;
+};
 
 struct FileDialogRequest {
   bool open = true;  // false: a save dialog
   std::string defaultExtension;
   std::string fileName;
-  unsigned flags = 0;  // OFN_OVERWRITEPROMPT asks before replacing an existing file
+  FileDialogOptions options;
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based: the filter current when the dialog opens
   QWidget* owner = nullptr;
@@ -56,25 +56,18 @@ using ScopedFileDialogService = ScopedService<IFileDialogService>;
 
 class CFileDialog {
  public:
-  // `filter` is a block as ParseFilterBlock reads it; it may also be put into m_ofn.lpstrFilter
-  // after construction. The block is not copied: it must outlive DoModal.
   explicit CFileDialog(bool openFileDialog, const char* defaultExtension = nullptr,
-                       const char* fileName = nullptr,
-                       unsigned flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       const char* filter = nullptr, QWidget* parent = nullptr);
+                       const char* fileName = nullptr, FileDialogOptions options = {},
+                       QWidget* parent = nullptr);
 
-  struct OpenFileName {
-    const char* lpstrFilter = nullptr;
-    int nFilterIndex = 0;  // 0 (or 1): the first filter; read back after IDOK
-    unsigned Flags = 0;
-  } m_ofn;
-
-  // IDOK when the user confirmed a name, else IDCANCEL.
-  int DoModal();
-  // The filters offered, in order, instead of a block in m_ofn.lpstrFilter.
+  // Ok when the user confirmed a name, else Cancel.
+  DialogAnswer DoModal();
+  // The filters offered, in order.
   void SetFilters(std::vector<FileFilter> filters) { filters_ = std::move(filters); }
-  // The 1-based index of the filter that was current when the dialog closed with IDOK.
-  int GetFilterIndex() const { return m_ofn.nFilterIndex; }
+  // The 1-based index of the filter current when the dialog opens (the first for 0 or out of
+  // range); after Ok, the one current when it closed (0 without filters).
+  void SetFilterIndex(int index) { filterIndex_ = index; }
+  int GetFilterIndex() const { return filterIndex_; }
   std::string GetPathName() const { return pathName_; }
   // The extension of the chosen name without its dot; empty when it has none.
   std::string GetFileExt() const;
@@ -84,9 +77,11 @@ class CFileDialog {
   bool open_;
   std::string defaultExtension_;
   std::string fileName_;
+  FileDialogOptions options_;
   QWidget* parent_;
   std::string pathName_;
   std::vector<FileFilter> filters_;
+  int filterIndex_ = 0;
 };
 
 }  // namespace linkrake

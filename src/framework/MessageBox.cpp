@@ -9,7 +9,6 @@
 #include "framework/AppName.h"
 #include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
-#include "res/ResourceIds.h"
 
 namespace linkrake {
 namespace {
@@ -30,24 +29,26 @@ QMessageBox::Icon IconOf(BoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// The buttons of a box type, left to right, each with the code it answers.
-std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(BoxButtons buttons) {
+// The buttons of a box type, left to right, each with what it answers.
+std::vector<std::pair<QMessageBox::StandardButton, DialogAnswer>> ButtonsOf(BoxButtons buttons) {
   switch (buttons) {
     case BoxButtons::OkCancel:
-      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+      return {{QMessageBox::Ok, DialogAnswer::Ok}, {QMessageBox::Cancel, DialogAnswer::Cancel}};
     case BoxButtons::YesNoCancel:
-      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      return {{QMessageBox::Yes, DialogAnswer::Yes},
+              {QMessageBox::No, DialogAnswer::No},
+              {QMessageBox::Cancel, DialogAnswer::Cancel}};
     case BoxButtons::YesNo:
-      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+      return {{QMessageBox::Yes, DialogAnswer::Yes}, {QMessageBox::No, DialogAnswer::No}};
     case BoxButtons::Ok:
       break;
   }
-  return {{QMessageBox::Ok, IDOK}};
+  return {{QMessageBox::Ok, DialogAnswer::Ok}};
 }
 
 class QtMessageBoxService : public IMessageBoxService {
  public:
-  int Show(const MessageBoxRequest& request) override {
+  DialogAnswer Show(const MessageBoxRequest& request) override {
     const auto buttons = ButtonsOf(request.type.buttons);
     if (!qApp) return buttons.back().second;
     QMessageBox box(request.owner);
@@ -58,7 +59,7 @@ class QtMessageBoxService : public IMessageBoxService {
     QAbstractButton* cancel = nullptr;
     for (const auto& [button, code] : buttons) {
       QPushButton* added = box.addButton(button);
-      if (code == IDCANCEL) cancel = added;
+      if (code == DialogAnswer::Cancel) cancel = added;
     }
     // The first button is the default; Escape answers Cancel, or OK in a box that has only OK.
     box.setDefaultButton(buttons.front().first);
@@ -70,7 +71,7 @@ class QtMessageBoxService : public IMessageBoxService {
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, code] : buttons)
       if (clicked && clicked == box.button(button)) return code;
-    return cancel ? IDCANCEL : buttons.back().second;
+    return cancel ? DialogAnswer::Cancel : buttons.back().second;
   }
 };
 
@@ -81,7 +82,7 @@ IMessageBoxService& Service() {
 
 }  // namespace
 
-int AfxMessageBox(const std::string& text, BoxType type) {
+DialogAnswer AfxMessageBox(const std::string& text, BoxType type) {
   if (type.icon == BoxIcon::None) type.icon = BoxIcon::Exclamation;
   MessageBoxRequest request;
   request.text = text;

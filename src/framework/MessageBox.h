@@ -3,6 +3,7 @@
 // window. The box itself is a service, so that a test can answer it without a window.
 #include <string>
 
+#include "framework/DialogAnswer.h"
 #include "framework/ServiceSlot.h"
 
 class QWidget;
@@ -21,10 +22,6 @@ struct BoxType {
   BoxButtons buttons;
   BoxIcon icon;
 };
-// The button pressed (IDOK and IDCANCEL are in res/ResourceIds.h).
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
 struct MessageBoxRequest {
   std::string text;  // UTF-8 bytes; "\n" breaks the line
   std::string caption;
@@ -35,12 +32,12 @@ struct MessageBoxRequest {
 class IMessageBoxService {
  public:
   virtual ~IMessageBoxService() = default;
-  // Shows the box modally; returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO).
-  virtual int Show(const MessageBoxRequest& request) = 0;
+  // Shows the box modally; returns the button pressed.
+  virtual DialogAnswer Show(const MessageBoxRequest& request) = 0;
 };
 
 // Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
-int AfxMessageBox(const std::string& text, BoxType type = {});
+DialogAnswer AfxMessageBox(const std::string& text, BoxType type = {});
 
 // Boxes go to the service in place for the scope (tests); else to the real Qt box.
 using ScopedMessageBoxService = ScopedService<IMessageBoxService>;

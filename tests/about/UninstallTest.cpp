@@ -66,7 +66,7 @@ class UninstallTest : public ::testing::Test {
 
 struct AnswerCase {
   const char* name;
-  int answer;
+  DialogAnswer answer;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -90,14 +90,15 @@ TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
 
 // A box closed with Escape or its close box answers Cancel.
 INSTANTIATE_TEST_SUITE_P(Answers, UninstallAnswerTest,
-                         ::testing::Values(AnswerCase{"No", IDNO}, AnswerCase{"Cancel", IDCANCEL}),
+                         ::testing::Values(AnswerCase{"No", DialogAnswer::No},
+                                           AnswerCase{"Cancel", DialogAnswer::Cancel}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
   auto profile = SeedSettings();
-  boxes.Answer(IDYES);
+  boxes.Answer(DialogAnswer::Yes);
   // Nothing is gone while the question is still open.
   bool keyWhileAsking = false;
   boxes.onShow = [&](const MessageBoxRequest& request) {
@@ -136,12 +137,12 @@ TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
   elsewhere.Write("other/QtProject.conf", "not ours");
   SetFileDialogStateFolder(state.string());
 
-  for (int answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer);
+  for (DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+    SCOPED_TRACE(answer == DialogAnswer::Yes ? "Yes" : "No");
     boxes.Answer(answer);
     RunUninstall();
-    EXPECT_EQ(fs::exists(ours), answer != IDYES);
-    EXPECT_EQ(fs::exists(state), answer != IDYES);
+    EXPECT_EQ(fs::exists(ours), answer != DialogAnswer::Yes);
+    EXPECT_EQ(fs::exists(state), answer != DialogAnswer::Yes);
   }
   EXPECT_TRUE(fs::exists(otherState / kFileDialogStateFile));
   SetFileDialogStateFolder({});
@@ -149,7 +150,7 @@ TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
 
 TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
   auto profile = SeedSettings();
-  boxes.Answer(IDYES);
+  boxes.Answer(DialogAnswer::Yes);
   ASSERT_EQ(RunUninstall(), UninstallResult::Removed);
   ASSERT_FALSE(Store().KeyExists(kProductKey));
 
@@ -162,7 +163,7 @@ TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
 }
 
 TEST_F(UninstallTest, YesWithoutAnySettingsStillSaysTheKeysAreRemoved) {
-  boxes.Answer(IDYES);
+  boxes.Answer(DialogAnswer::Yes);
   EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text, kUninstallDoneMessage);
@@ -174,7 +175,7 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
   // Another instance holds the store's lock for longer than a change waits.
   QLockFile held(QString::fromStdString(Store().File().string() + ".lock"));
   ASSERT_TRUE(held.tryLock(0));
-  boxes.Answer(IDYES);
+  boxes.Answer(DialogAnswer::Yes);
 
   EXPECT_EQ(RunUninstall(), UninstallResult::Failed);
 

@@ -173,7 +173,7 @@ TEST_F(AboutCommandsTest, UninstallAnsweredYesEmptiesTheStoreAndTheProgramGoesOn
   SettingsStore store(env.SettingsFolder());
   ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
-    env.boxes.Answer(IDYES);
+    env.boxes.Answer(DialogAnswer::Yes);
     ChooseMenu(d, ID_HELP_UNINSTALL);
     ASSERT_EQ(env.boxes.requests.size(), 2u);
     EXPECT_EQ(env.boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
@@ -187,7 +187,7 @@ TEST_F(AboutCommandsTest, UninstallAnsweredNoLeavesTheStore) {
   SettingsStore store(env.SettingsFolder());
   ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
-    env.boxes.Answer(IDNO);
+    env.boxes.Answer(DialogAnswer::No);
     ChooseMenu(d, ID_HELP_UNINSTALL);
     EXPECT_EQ(env.boxes.requests.size(), 1u);
     EXPECT_EQ(store.ReadValue(RecentUrlEntryKey(1), ""), "http://one.example.test/");

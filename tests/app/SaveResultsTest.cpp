@@ -63,7 +63,7 @@ TEST_P(SaveFormatTest, WritesTheListInTheChosenFormat) {
     const FileDialogRequest& request = env.files.requests[1];
     EXPECT_FALSE(request.open);
     EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(request.options.overwritePrompt);
     const std::vector<std::pair<std::string, std::string>> expectedFilters{
         {"Text files (*.txt)", "*.txt"},
         {"HTML files (*.html)", "*.html"},

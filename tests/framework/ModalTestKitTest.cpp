@@ -204,20 +204,21 @@ TEST(ModalTestKit, WidgetActionAnswersARealMessageBox) {
 TEST(RecordingServices, StandInWhileAliveAndAnswerFromTheirQueues) {
   {
     testing::RecordingMessageBox boxes;
-    boxes.Answer(IDYES);
-    EXPECT_EQ(AfxMessageBox("one", BoxType(BoxButtons::YesNo)), IDYES);
-    EXPECT_EQ(AfxMessageBox("two"), IDOK);
+    boxes.Answer(DialogAnswer::Yes);
+    EXPECT_EQ(AfxMessageBox("one", BoxType(BoxButtons::YesNo)), DialogAnswer::Yes);
+    EXPECT_EQ(AfxMessageBox("two"), DialogAnswer::Ok);
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"one", "two"}));
   }
   {
     testing::RecordingFileDialog files;
     files.Accept("/tmp/a.txt");
-    CFileDialog first(false, nullptr, nullptr, OFN_OVERWRITEPROMPT, "Text\0*.txt\0All\0*.*\0\0");
-    first.m_ofn.nFilterIndex = 2;
-    ASSERT_EQ(first.DoModal(), IDOK);
-    EXPECT_EQ(first.m_ofn.nFilterIndex, 2);  // the current filter stays current
+    CFileDialog first(false);
+    first.SetFilters({{"Text", "*.txt"}, {"All", "*.*"}});
+    first.SetFilterIndex(2);
+    ASSERT_EQ(first.DoModal(), DialogAnswer::Ok);
+    EXPECT_EQ(first.GetFilterIndex(), 2);  // the current filter stays current
     CFileDialog second(true);
-    EXPECT_EQ(second.DoModal(), IDCANCEL);  // an empty queue cancels
+    EXPECT_EQ(second.DoModal(), DialogAnswer::Cancel);  // an empty queue cancels
     EXPECT_EQ(files.requests.size(), 2u);
   }
   {

@@ -15,7 +15,6 @@
 
 #include "framework/FileDialog.h"
 #include "framework/testing/ModalTestKit.h"
-#include "res/ResourceIds.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -24,12 +23,13 @@ namespace {
 using testing::ModalTestKit;
 using testing::TempDir;
 
-constexpr char kOpenFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0";
-constexpr char kSaveFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0Generate GetRight download list "
-    "(*.txt)\0*.txt\0"
-    "All files(*.*)\0*.*\0";
+const std::vector<FileFilter> kOpenFilters = {{"Text files (*.txt)", "*.txt"},
+                                              {"HTML files (*.html, *.htm)", "*.htm*"},
+                                              {"All files(*.*)", "*.*"}};
+const std::vector<FileFilter> kSaveFilters = {{"Text files (*.txt)", "*.txt"},
+                                              {"HTML files (*.html)", "*.html"},
+                                              {"Generate GetRight download list (*.txt)", "*.txt"},
+                                              {"All files(*.*)", "*.*"}};
 
 // Points an environment variable elsewhere for one scope.
 class ScopedEnv {
@@ -105,8 +105,8 @@ TEST_F(QtFileDialogTest, AllFilesShowsNamesWithoutADot) {
     dialog.reject();
   });
   CFileDialog dialog(true);
-  dialog.m_ofn.lpstrFilter = kOpenFilters;
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  dialog.SetFilters(kOpenFilters);
+  EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
   EXPECT_TRUE(asText.contains("page.txt"));
   EXPECT_FALSE(asText.contains("README"));
   EXPECT_TRUE(asAll.contains("README"));
@@ -133,11 +133,11 @@ TEST_F(QtFileDialogTest, SaveTakesTheNameAsTypedWhateverFilterIsPickedAfterwards
       QTest::keyClick(&name, Qt::Key_Return);
     });
     CFileDialog dialog(false);
-    dialog.m_ofn.lpstrFilter = kSaveFilters;
-    ASSERT_EQ(dialog.DoModal(), IDOK);
+    dialog.SetFilters(kSaveFilters);
+    ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
     EXPECT_EQ(shownAfterPick, c.typed);
     EXPECT_EQ(dialog.GetPathName(), folder.File(c.typed));
-    EXPECT_EQ(dialog.m_ofn.nFilterIndex, c.filter + 1);
+    EXPECT_EQ(dialog.GetFilterIndex(), c.filter + 1);
   }
 }
 
@@ -155,8 +155,8 @@ TEST_F(QtFileDialogTest, KeepsItsStateInAFolderOfOursNeverInQtsSharedFile) {
       dialog.reject();
     });
     CFileDialog dialog(true);
-    dialog.m_ofn.lpstrFilter = kOpenFilters;
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    dialog.SetFilters(kOpenFilters);
+    EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
     EXPECT_FALSE(std::filesystem::exists(shared));
     EXPECT_EQ(std::filesystem::exists(ours.Path() / kFileDialogStateFile), keep);
   }

@@ -60,8 +60,8 @@ class MessageBoxIcon : public ServicesTest, public ::testing::WithParamInterface
 TEST_P(MessageBoxIcon, BoxNamingNoIconGetsTheExclamation) {
   const IconCase& c = GetParam();
   testing::RecordingMessageBox boxes;
-  boxes.Answer(IDNO);
-  EXPECT_EQ(AfxMessageBox("Line one\nline two", c.type), IDNO);
+  boxes.Answer(DialogAnswer::No);
+  EXPECT_EQ(AfxMessageBox("Line one\nline two", c.type), DialogAnswer::No);
   ASSERT_EQ(boxes.requests.size(), 1u);
   const MessageBoxRequest& r = boxes.requests[0];
   EXPECT_EQ(r.type, c.shownType);
@@ -99,7 +99,7 @@ struct RealBoxCase {
   QMessageBox::Icon icon;
   std::optional<QMessageBox::StandardButton> click;  // else a key
   Qt::Key key;
-  int expected;
+  DialogAnswer expected;
 };
 
 class RealMessageBox : public ServicesTest, public ::testing::WithParamInterface<RealBoxCase> {};
@@ -133,56 +133,56 @@ const RealBoxCase kRealBoxes[] = {
      QMessageBox::Warning,
      std::nullopt,
      Qt::Key_Escape,
-     IDOK},
+     DialogAnswer::Ok},
     {"OkCancelEscapeIsCancel",
      BoxType(BoxButtons::OkCancel),
      {QMessageBox::Ok, QMessageBox::Cancel},
      QMessageBox::Warning,
      std::nullopt,
      Qt::Key_Escape,
-     IDCANCEL},
+     DialogAnswer::Cancel},
     {"OkCancelEnterIsOk",
      BoxType(BoxButtons::OkCancel),
      {QMessageBox::Ok, QMessageBox::Cancel},
      QMessageBox::Warning,
      std::nullopt,
      Qt::Key_Return,
-     IDOK},
+     DialogAnswer::Ok},
     {"YesNoNo",
      BoxType(BoxButtons::YesNo, BoxIcon::Question),
      {QMessageBox::Yes, QMessageBox::No},
      QMessageBox::Question,
      QMessageBox::No,
      Qt::Key_unknown,
-     IDNO},
+     DialogAnswer::No},
     {"YesNoEnterIsYes",
      BoxType(BoxButtons::YesNo),
      {QMessageBox::Yes, QMessageBox::No},
      QMessageBox::Warning,
      std::nullopt,
      Qt::Key_Return,
-     IDYES},
+     DialogAnswer::Yes},
     {"YesNoCancelCancel",
      BoxType(BoxButtons::YesNoCancel),
      {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
      QMessageBox::Warning,
      QMessageBox::Cancel,
      Qt::Key_unknown,
-     IDCANCEL},
+     DialogAnswer::Cancel},
     {"ErrorOk",
      BoxType(BoxButtons::Ok, BoxIcon::Error),
      {QMessageBox::Ok},
      QMessageBox::Critical,
      QMessageBox::Ok,
      Qt::Key_unknown,
-     IDOK},
+     DialogAnswer::Ok},
     {"InformationOk",
      BoxType(BoxButtons::Ok, BoxIcon::Information),
      {QMessageBox::Ok},
      QMessageBox::Information,
      QMessageBox::Ok,
      Qt::Key_unknown,
-     IDOK},
+     DialogAnswer::Ok},
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, RealMessageBox, ::testing::ValuesIn(kRealBoxes),
@@ -190,61 +190,27 @@ INSTANTIATE_TEST_SUITE_P(Qt, RealMessageBox, ::testing::ValuesIn(kRealBoxes),
                            return std::string(info.param.name);
                          });
 
-struct FilterBlockCase {
-  const char* name;
-  std::string block;  // NULs inside
-  std::vector<std::pair<std::string, std::string>> filters;
-};
-
-class FilterBlock : public ::testing::TestWithParam<FilterBlockCase> {};
-
-TEST_P(FilterBlock, SplitsIntoDescriptionPatternPairs) {
-  std::vector<std::pair<std::string, std::string>> parsed;
-  for (const FileFilter& f : ParseFilterBlock(GetParam().block.c_str()))
-    parsed.emplace_back(f.description, f.pattern);
-  EXPECT_EQ(parsed, GetParam().filters);
-}
-
-using namespace std::string_literals;
-const FilterBlockCase kFilterBlocks[] = {
-    {"OpenFileList",
-     "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0\0"s,
-     {{"Text files (*.txt)", "*.txt"},
-      {"HTML files (*.html, *.htm)", "*.htm*"},
-      {"All files(*.*)", "*.*"}}},
-    {"SeveralPatterns", "Pages\0*.htm;*.html\0\0"s, {{"Pages", "*.htm;*.html"}}},
-    {"Empty", "\0\0"s, {}},
-    {"DescriptionWithoutPatternIsDropped", "Text\0*.txt\0Dangling\0\0"s, {{"Text", "*.txt"}}},
-};
-
-INSTANTIATE_TEST_SUITE_P(ParseFilterBlock, FilterBlock, ::testing::ValuesIn(kFilterBlocks),
-                         [](const ::testing::TestParamInfo<FilterBlockCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-TEST(FileDialog, NoBlockIsNoFilter) { EXPECT_TRUE(ParseFilterBlock(nullptr).empty()); }
-
-const char kSaveFilters[] =
-    "Text files (*.txt)\0*.txt\0HTML files (*.html)\0*.html\0GetRight download list "
-    "(*.txt)\0*.txt\0"
-    "All files(*.*)\0*.*\0";
+const std::vector<FileFilter> kSaveFilters = {{"Text files (*.txt)", "*.txt"},
+                                              {"HTML files (*.html)", "*.html"},
+                                              {"GetRight download list (*.txt)", "*.txt"},
+                                              {"All files(*.*)", "*.*"}};
 
 TEST_F(ServicesTest, FileDialogAsksWithItsFiltersAndReadsBackPathAndFilterIndex) {
   testing::RecordingFileDialog files;
   files.Accept("/home/u/out/links.html", 3);
-  CFileDialog dialog(false, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
-  dialog.m_ofn.lpstrFilter = kSaveFilters;
-  ASSERT_EQ(dialog.DoModal(), IDOK);
+  CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = true});
+  dialog.SetFilters(kSaveFilters);
+  ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetPathName(), "/home/u/out/links.html");
   EXPECT_EQ(dialog.GetFileName(), "links.html");
   EXPECT_EQ(dialog.GetFileExt(), "html");
-  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 3);
+  EXPECT_EQ(dialog.GetFilterIndex(), 3);
 
   ASSERT_EQ(files.requests.size(), 1u);
   const FileDialogRequest& r = files.requests[0];
   EXPECT_FALSE(r.open);
-  EXPECT_EQ(r.flags, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
-  EXPECT_EQ(r.filterIndex, 1);  // index 0 means the first
+  EXPECT_TRUE(r.options.overwritePrompt);
+  EXPECT_EQ(r.filterIndex, 1);  // none set: the first
   EXPECT_EQ(r.owner, &mainWindow);
   ASSERT_EQ(r.filters.size(), 4u);
   EXPECT_EQ(r.filters[2].description, "GetRight download list (*.txt)");
@@ -257,7 +223,7 @@ TEST_F(ServicesTest, FileDialogAsksWithAListOfFilters) {
   files.Accept("/home/u/page.htm", 2);
   CFileDialog dialog(true);
   dialog.SetFilters({{"Text files (*.txt)", "*.txt"}, {"HTML files (*.html, *.htm)", "*.htm*"}});
-  ASSERT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetFilterIndex(), 2);
   ASSERT_EQ(files.requests.size(), 1u);
   const std::vector<FileFilter>& filters = files.requests[0].filters;
@@ -271,11 +237,12 @@ TEST_F(ServicesTest, FileDialogAsksWithAListOfFilters) {
 TEST_F(ServicesTest, CancelledFileDialogChangesNothing) {
   testing::RecordingFileDialog files;
   files.Cancel();
-  CFileDialog dialog(true, nullptr, nullptr, OFN_HIDEREADONLY, kSaveFilters);
-  dialog.m_ofn.nFilterIndex = 2;
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CFileDialog dialog(true, nullptr, nullptr, {.overwritePrompt = false});
+  dialog.SetFilters(kSaveFilters);
+  dialog.SetFilterIndex(2);
+  EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
   EXPECT_EQ(dialog.GetPathName(), "");
-  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 2);
+  EXPECT_EQ(dialog.GetFilterIndex(), 2);
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_TRUE(files.requests[0].open);
   EXPECT_EQ(files.requests[0].filterIndex, 2);
@@ -294,7 +261,7 @@ TEST_P(FileExt, IsTheTextAfterTheNamesLastDot) {
   testing::RecordingFileDialog files;
   files.Accept(GetParam().path);
   CFileDialog dialog(false);
-  ASSERT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetFileExt(), GetParam().ext);
 }
 
@@ -345,10 +312,10 @@ TEST_F(ServicesTest, RealSaveDialogShowsTheDescriptionsAndReportsTheChosenFilter
     Confirm(d);
   });
   CFileDialog dialog(false);
-  dialog.m_ofn.lpstrFilter = kSaveFilters;
-  ASSERT_EQ(dialog.DoModal(), IDOK);
+  dialog.SetFilters(kSaveFilters);
+  ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetPathName(), path);
-  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 3);
+  EXPECT_EQ(dialog.GetFilterIndex(), 3);
   EXPECT_EQ(dialog.GetFileExt(), "html");
 }
 
@@ -370,17 +337,18 @@ TEST_F(ServicesTest,
     NameEdit(d)->setText(QString::fromStdString(missing));
     Confirm(d);
   });
-  CFileDialog dialog(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-  dialog.m_ofn.lpstrFilter =
-      "Text files (*.txt)\0*.txt\0HTML files (*.html, *.htm)\0*.htm*\0All files(*.*)\0*.*\0";
-  ASSERT_EQ(dialog.DoModal(), IDOK);
+  CFileDialog dialog(true, nullptr, nullptr, {.overwritePrompt = true});
+  dialog.SetFilters({{"Text files (*.txt)", "*.txt"},
+                     {"HTML files (*.html, *.htm)", "*.htm*"},
+                     {"All files(*.*)", "*.*"}});
+  ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetPathName(), missing);
-  EXPECT_EQ(dialog.m_ofn.nFilterIndex, 1);
+  EXPECT_EQ(dialog.GetFilterIndex(), 1);
 }
 
 struct OverwriteCase {
   const char* name;
-  unsigned flags;
+  bool overwritePrompt;
   bool exists;
   bool asked;
 };
@@ -406,17 +374,18 @@ TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyWhenTheFlagSaysSo) {
         box.button(QMessageBox::Yes)->click();
       });
     }
-    CFileDialog dialog(false, nullptr, nullptr, c.flags, "Text\0*.txt\0");
-    ASSERT_EQ(dialog.DoModal(), IDOK);
+    CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = c.overwritePrompt});
+    dialog.SetFilters({{"Text", "*.txt"}});
+    ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
     EXPECT_EQ(dialog.GetPathName(), path);
   }
   EXPECT_EQ(asked, c.asked);
 }
 
 const OverwriteCase kOverwrite[] = {
-    {"ExistingWithPrompt", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, true, true},
-    {"ExistingWithoutPrompt", OFN_HIDEREADONLY, true, false},
-    {"NewWithPrompt", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, false, false},
+    {"ExistingWithPrompt", true, true, true},
+    {"ExistingWithoutPrompt", false, true, false},
+    {"NewWithPrompt", true, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, RealSaveOverwrite, ::testing::ValuesIn(kOverwrite),
@@ -437,8 +406,9 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
   });
   kit.OnNextModalWidget<QMessageBox>(
       [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
-  CFileDialog dialog(false, nullptr, nullptr, OFN_OVERWRITEPROMPT, "Text\0*.txt\0");
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = true});
+  dialog.SetFilters({{"Text", "*.txt"}});
+  EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
   EXPECT_TRUE(openAfterNo);
   EXPECT_EQ(testing::ReadFileBytes(path), "keep");
 }

@@ -2,11 +2,11 @@
 
 namespace linkrake::testing {
 
-int RecordingMessageBox::Show(const MessageBoxRequest& request) {
+DialogAnswer RecordingMessageBox::Show(const MessageBoxRequest& request) {
   requests.push_back(request);
   if (onShow) onShow(request);
   if (answers_.empty()) return defaultAnswer;
-  const int answer = answers_.front();
+  const DialogAnswer answer = answers_.front();
   answers_.pop_front();
   return answer;
 }

@@ -3,7 +3,7 @@
 // It stands in for the real box while it lives.
 //
 //   RecordingMessageBox boxes;
-//   boxes.Answer(IDYES);                    // the first box answers Yes, later ones IDOK
+//   boxes.Answer(DialogAnswer::Yes);        // the first box answers Yes, later ones Ok
 //   command.Run();
 //   ASSERT_EQ(boxes.requests.size(), 1u);
 //   EXPECT_EQ(boxes.requests[0].text, "Done searching the file.");
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "framework/MessageBox.h"
-#include "res/ResourceIds.h"
 
 namespace linkrake::testing {
 
@@ -23,21 +22,21 @@ class RecordingMessageBox : public IMessageBoxService {
   RecordingMessageBox(const RecordingMessageBox&) = delete;
   RecordingMessageBox& operator=(const RecordingMessageBox&) = delete;
 
-  int Show(const MessageBoxRequest& request) override;
+  DialogAnswer Show(const MessageBoxRequest& request) override;
 
   // Queues the answer of the next box that has no answer yet.
-  void Answer(int code) { answers_.push_back(code); }
+  void Answer(DialogAnswer answer) { answers_.push_back(answer); }
   // The texts of the boxes shown so far, in order.
   std::vector<std::string> Texts() const;
 
   std::vector<MessageBoxRequest> requests;
   // The answer once the queue is empty.
-  int defaultAnswer = IDOK;
+  DialogAnswer defaultAnswer = DialogAnswer::Ok;
   // Runs while the box "is open", before it answers (to look at the program's state then).
   std::function<void(const MessageBoxRequest&)> onShow;
 
  private:
-  std::deque<int> answers_;
+  std::deque<DialogAnswer> answers_;
   ScopedService<IMessageBoxService> inPlace_{*this};  // while it lives
 };
 

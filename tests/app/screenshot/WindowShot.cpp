@@ -28,7 +28,9 @@ class PickPage : public linkrake::IFileDialogService {
 
 class Acknowledge : public linkrake::IMessageBoxService {
  public:
-  int Show(const linkrake::MessageBoxRequest&) override { return linkrake::IDOK; }
+  linkrake::DialogAnswer Show(const linkrake::MessageBoxRequest&) override {
+    return linkrake::DialogAnswer::Ok;
+  }
 };
 
 bool saved = false;
