@@ -187,7 +187,7 @@ TEST_F(ListActionsTest, ATooltipShowsALinkTheColumnCutsShort) {
 
 class DropTest : public ListActionsTest {
  protected:
-  void SetUp() override { test::clearProxyEnvironment(); }
+  void SetUp() override { test::ClearProxyEnvironment(); }
 
   // Drops `data` on the window as a drag from another program would, and lets what it
   // starts run.
@@ -205,10 +205,10 @@ class DropTest : public ListActionsTest {
 
 TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
   test::LocalServer server;
-  server.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+  server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("http://dropped.example/\n", "text/plain");
   });
-  server.start();
+  server.Start();
   CurrentOpenUrlSettings().finishedPause = std::chrono::milliseconds(10);
   const std::string file = env.dir.Write("dropped.txt", "http://in-file.example/\r\n");
 
@@ -220,10 +220,10 @@ TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
     EXPECT_TRUE(IsEnabled(d, IDC_SEARCH));
 
     QMimeData address;
-    address.setText(QString::fromStdString("  " + server.url("/page") + "\n"));
+    address.setText(QString::fromStdString("  " + server.Url("/page") + "\n"));
     ASSERT_TRUE(Drop(d, address));
     EXPECT_EQ(d.InputPath(), d.TempPath());
-    EXPECT_EQ(d.Base(), server.url("/page"));
+    EXPECT_EQ(d.Base(), server.Url("/page"));
     Click(d, IDC_SEARCH);
     EXPECT_EQ(ShownLinks(d), Texts{"http://dropped.example/"});
 
@@ -236,7 +236,7 @@ TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
   dlg.DoModal();
   CurrentOpenUrlSettings() = OpenUrlSettings();
   CRegistryAccess registry;
-  EXPECT_EQ(RecentUrlStore(registry).Load(), Texts{server.url("/page")});
+  EXPECT_EQ(RecentUrlStore(registry).Load(), Texts{server.Url("/page")});
 }
 
 }  // namespace

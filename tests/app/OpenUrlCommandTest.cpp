@@ -55,7 +55,7 @@ using Texts = std::vector<std::string>;
 class PageServer {
  public:
   PageServer() {
-    httplib::Server& routes = server_.routes();
+    httplib::Server& routes = server_.Routes();
     // Before the routing, so that requests no route answers are counted too.
     routes.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
       std::lock_guard lock(mutex_);
@@ -65,7 +65,7 @@ class PageServer {
     routes.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       Answer(request.path, response);
     });
-    server_.start();
+    server_.Start();
   }
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
@@ -97,7 +97,7 @@ class PageServer {
 
   // host:port/path, without a scheme.
   std::string Address(const std::string& path) const {
-    return "127.0.0.1:" + std::to_string(server_.port()) + path;
+    return "127.0.0.1:" + std::to_string(server_.Port()) + path;
   }
   int Requests() const {
     std::lock_guard lock(mutex_);
@@ -125,7 +125,7 @@ class PageServer {
       if (const auto found = pages_.find(path); found != pages_.end()) page = found->second;
     }
     if (page.silent) {
-      server_.holdUntilReleased();
+      server_.HoldUntilReleased();
       return;
     }
     response.status = page.status;
@@ -258,7 +258,7 @@ const char* Name(CloseBy how) {
 class OpenUrlCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::clearProxyEnvironment();
+    test::ClearProxyEnvironment();
     if (const char* tmp = std::getenv("TMPDIR")) savedTmpDir_ = tmp;
     ::setenv("TMPDIR", tempFolder_.Path().c_str(), 1);
     SetDefaultSettingsFolder(settingsFolder_.Path());
@@ -437,7 +437,7 @@ void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.na
 
 const FailureCase kFailures[] = {
     {"NothingListening",
-     [](PageServer&) { return "127.0.0.1:" + std::to_string(test::closedPort()) + "/page"; },
+     [](PageServer&) { return "127.0.0.1:" + std::to_string(test::ClosedPort()) + "/page"; },
      "Unable to open URL"},
     {"BodyCutShort",
      [](PageServer& server) {

@@ -252,17 +252,17 @@ TEST(CliProgram, RunsAsACommand) {
 // libcurl and its many libraries load only for a download: the loader's own log says which
 // libraries a run brings in.
 TEST(CliProgram, LoadsLibcurlOnlyToDownload) {
-  test::clearProxyEnvironment();
+  test::ClearProxyEnvironment();
   test::LocalServer server;
-  server.routes().Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+  server.Routes().Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("see http://found.example/\n", "text/html");
   });
-  server.start();
+  server.Start();
   TempDir dir;
   const std::string page = dir.Write("page.html", "http://b/\n");
   ::setenv("LD_DEBUG", "libs", 1);
   const auto local = RunProgram(dir, {page}, "");
-  const auto downloaded = RunProgram(dir, {"--url", server.url("/page.html")}, "");
+  const auto downloaded = RunProgram(dir, {"--url", server.Url("/page.html")}, "");
   ::unsetenv("LD_DEBUG");
   ASSERT_TRUE(local && downloaded);
   EXPECT_EQ(local->status, 0);

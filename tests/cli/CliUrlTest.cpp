@@ -24,21 +24,21 @@ constexpr char kPage[] =
 class CliUrl : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::clearProxyEnvironment();
-    server_.routes().Get("/dir/page.html", [](const httplib::Request&, httplib::Response& res) {
+    test::ClearProxyEnvironment();
+    server_.Routes().Get("/dir/page.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kPage, "text/html");
     });
-    server_.routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
       std::string body;
       while (body.size() < 200000) body += "filler without links, line after line\n";
       body += "<a href=\"http://last.example/\">last</a>";
       res.set_content(body, "text/html");
     });
-    server_.routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("", "text/html");
     });
     // Half the announced body, then the connection closes.
-    server_.routes().Get("/dropped", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/dropped", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(1000, "text/html",
                                [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                  if (offset != 0) return false;
@@ -46,15 +46,15 @@ class CliUrl : public ::testing::Test {
                                  return true;
                                });
     });
-    server_.routes().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("not here; try http://elsewhere.example/\n", "text/plain");
     });
-    server_.routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/dir/page.html");
     });
     // Headers at once, then nothing for longer than a test's --max-time.
-    server_.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    server_.Routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/html", [](std::size_t, httplib::DataSink& sink) {
         std::this_thread::sleep_for(std::chrono::seconds(4));
         sink.write("http://late/\n", 13);
@@ -62,11 +62,11 @@ class CliUrl : public ::testing::Test {
         return true;
       });
     });
-    server_.start();
+    server_.Start();
   }
 
   std::string Address(const std::string& path) const {
-    return "127.0.0.1:" + std::to_string(server_.port()) + path;
+    return "127.0.0.1:" + std::to_string(server_.Port()) + path;
   }
 
   test::LocalServer server_;
@@ -123,7 +123,7 @@ TEST_F(CliUrl, TheSavedPageIsTitledWithTheCompletedAddress) {
 }
 
 TEST_F(CliUrl, AFailedDownloadIsReportedWithItsReason) {
-  const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
   const struct {
     std::string address;
     std::string failure;

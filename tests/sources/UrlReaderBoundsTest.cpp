@@ -37,8 +37,8 @@ void Trickle(httplib::Response& response, std::string piece, std::chrono::millis
 class UrlReaderBoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::clearProxyEnvironment();
-    httplib::Server& routes = server.routes();
+    test::ClearProxyEnvironment();
+    httplib::Server& routes = server.Routes();
     routes.Get("/page", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("the page", "text/plain");
     });
@@ -60,7 +60,7 @@ class UrlReaderBoundsTest : public ::testing::Test {
     routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
       Trickle(response, std::string(4096, 'y'), 20ms);
     });
-    server.start();
+    server.Start();
   }
 
   LocalServer server;
@@ -82,10 +82,10 @@ TEST_F(UrlReaderBoundsTest, ResultTellsWhereThePageCameFromAndTheStatusLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     CUrlReader reader;
-    const DownloadResult result = reader.Download(server.url(c.path));
+    const DownloadResult result = reader.Download(server.Url(c.path));
     EXPECT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(result.page, c.page);
-    EXPECT_EQ(result.finalUrl, server.url(c.finalPath));
+    EXPECT_EQ(result.finalUrl, server.Url(c.finalPath));
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.statusText, c.statusText);
     EXPECT_FALSE(result.cancelled);
@@ -97,7 +97,7 @@ TEST_F(UrlReaderBoundsTest, TheProgressHookSeesTheBytesAndCanStopAtAnyTime) {
   CUrlReader reader(UrlReaderLimits{2s, 5s});
   const auto started = Clock::now();
   const DownloadResult result =
-      reader.Download(server.url("/trickle"), [&](const DownloadProgress& p) {
+      reader.Download(server.Url("/trickle"), [&](const DownloadProgress& p) {
         seen.push_back(p.received);
         return p.received < 3;
       });
@@ -113,14 +113,14 @@ TEST_F(UrlReaderBoundsTest, TheProgressHookSeesTheBytesAndCanStopAtAnyTime) {
   // Stopped before anything arrived: the address counts as not opened.
   CUrlReader early;
   const DownloadResult none =
-      early.Download(server.url("/page"), [](const DownloadProgress&) { return false; });
+      early.Download(server.Url("/page"), [](const DownloadProgress&) { return false; });
   EXPECT_TRUE(none.cancelled);
   EXPECT_EQ(none.failure, CUrlReader::kUnableToOpenUrl);
 
   // A hook that lets it run changes nothing.
   CUrlReader allowed;
   const DownloadResult page =
-      allowed.Download(server.url("/page"), [](const DownloadProgress&) { return true; });
+      allowed.Download(server.Url("/page"), [](const DownloadProgress&) { return true; });
   EXPECT_TRUE(page.ok);
   EXPECT_EQ(page.page, "the page");
 }
@@ -143,7 +143,7 @@ TEST_F(UrlReaderBoundsTest, TooSlowOrTooLongFailsWithItsReason) {
     SCOPED_TRACE(c.path);
     CUrlReader reader(c.limits);
     const auto started = Clock::now();
-    const DownloadResult result = reader.Download(server.url(c.path));
+    const DownloadResult result = reader.Download(server.Url(c.path));
     const auto took = Clock::now() - started;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, 4s);
@@ -155,7 +155,7 @@ TEST_F(UrlReaderBoundsTest, TooSlowOrTooLongFailsWithItsReason) {
 
   // The speed bound leaves a page that comes at a fair pace alone.
   CUrlReader reader(slow);
-  const DownloadResult fine = reader.Download(server.url("/page"));
+  const DownloadResult fine = reader.Download(server.Url("/page"));
   EXPECT_TRUE(fine.ok) << fine.reason;
 }
 

@@ -80,16 +80,16 @@ void SendPartOfBody(httplib::Response& response, std::size_t sent, LocalServer* 
           return true;
         }
         if (holdOn) {
-          holdOn->holdUntilReleased();
+          holdOn->HoldUntilReleased();
         }
         return false;
       });
 }
 
 TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
-  test::clearProxyEnvironment();
+  test::ClearProxyEnvironment();
   LocalServer server;
-  httplib::Server& routes = server.routes();
+  httplib::Server& routes = server.Routes();
   routes.Get("/loop", [](const httplib::Request&, httplib::Response& response) {
     response.set_redirect("/loop");
   });
@@ -106,7 +106,7 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
     SendPartOfBody(response, 0, &server);
   });
   routes.Get("/silent", [&server](const httplib::Request&, httplib::Response& response) {
-    server.holdUntilReleased();
+    server.HoldUntilReleased();
     response.set_content("too late", "text/plain");
   });
   const std::string big(150'000, 'b');
@@ -130,19 +130,19 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
     response.set_header("Content-Encoding", "gzip");
     response.set_content(bomb, "application/octet-stream");
   });
-  server.start();
+  server.Start();
 
   const test::SelfSignedCert cert = test::MakeSelfSignedCert();
   LocalServer tls(std::make_unique<httplib::SSLServer>(cert.cert.get(), cert.key.get()), "https");
-  tls.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+  tls.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("an untrusted page", "text/plain");
   });
-  tls.start();
+  tls.Start();
   const FullListener full;
 
   const UrlReaderLimits quick{500ms, 300ms, 100'000};
   const UrlReaderLimits slowToStall{300ms, 5000ms, 100'000};
-  const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+  const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
   const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.Port()) + "/";
   struct Case {
     const char* name;
@@ -156,30 +156,30 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       // libcurl words this "Timeout was reached" or "Connection timeout after ...", as the
       // moment it notices falls.
       {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "imeout"},
-      {"server never answers", server.url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
+      {"server never answers", server.Url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
        "No data arrived for 300 ms"},
-      {"redirect loop", server.url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
-      {"redirect to a file", server.url("/to-file"), quick, CUrlReader::kUnableToOpenUrl, "file"},
+      {"redirect loop", server.Url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
+      {"redirect to a file", server.Url("/to-file"), quick, CUrlReader::kUnableToOpenUrl, "file"},
       {"file address", "file:///etc/passwd", quick, CUrlReader::kUnableToOpenUrl, "file"},
-      {"gopher address", "gopher" + server.url("/").substr(4), quick, CUrlReader::kUnableToOpenUrl,
+      {"gopher address", "gopher" + server.Url("/").substr(4), quick, CUrlReader::kUnableToOpenUrl,
        "gopher"},
       {"empty address", "", quick, CUrlReader::kUnableToOpenUrl, ""},
       {"scheme alone", "http://", quick, CUrlReader::kUnableToOpenUrl, ""},
       {"address with a NUL", std::string("http://127.0.0.1\0.evil/", 23), quick,
        CUrlReader::kUnableToOpenUrl, "NUL"},
-      {"untrusted certificate", tls.url("/page"), quick, CUrlReader::kUnableToOpenUrl,
+      {"untrusted certificate", tls.Url("/page"), quick, CUrlReader::kUnableToOpenUrl,
        "certificate"},
-      {"connection dropped", server.url("/dropped"), quick, CUrlReader::kUnableToReadData,
+      {"connection dropped", server.Url("/dropped"), quick, CUrlReader::kUnableToReadData,
        "closed"},
-      {"server stalls mid-body", server.url("/stalls"), quick, CUrlReader::kUnableToReadData,
+      {"server stalls mid-body", server.Url("/stalls"), quick, CUrlReader::kUnableToReadData,
        "No data arrived for 300 ms"},
-      {"silence after the headers", server.url("/headers-only"), quick,
+      {"silence after the headers", server.Url("/headers-only"), quick,
        CUrlReader::kUnableToReadData, "No data arrived for 300 ms"},
-      {"announced body over the limit", server.url("/announced-big"), quick,
+      {"announced body over the limit", server.Url("/announced-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
-      {"unannounced body over the limit", server.url("/chunked-big"), quick,
+      {"unannounced body over the limit", server.Url("/chunked-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
-      {"compressed body over the limit", server.url("/bomb"), quick, CUrlReader::kUnableToReadData,
+      {"compressed body over the limit", server.Url("/bomb"), quick, CUrlReader::kUnableToReadData,
        "100000 bytes"},
   };
   for (const Case& c : cases) {
@@ -197,18 +197,18 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
 }
 
 TEST(UrlReaderFailureTest, ABodyAtTheLimitIsStillAPage) {
-  test::clearProxyEnvironment();
+  test::ClearProxyEnvironment();
   LocalServer server;
   const std::string page(4096, 'p');
-  server.routes().Get("/page", [&page](const httplib::Request&, httplib::Response& response) {
+  server.Routes().Get("/page", [&page](const httplib::Request&, httplib::Response& response) {
     response.set_content(page, "application/octet-stream");
   });
-  server.start();
+  server.Start();
 
   for (std::size_t limit : {page.size(), page.size() - 1}) {
     SCOPED_TRACE(limit);
     CUrlReader reader(UrlReaderLimits{500ms, 300ms, limit});
-    const DownloadResult result = reader.Download(server.url("/page"));
+    const DownloadResult result = reader.Download(server.Url("/page"));
     EXPECT_EQ(result.ok, limit >= page.size()) << result.reason;
     EXPECT_EQ(result.page, result.ok ? page : std::string());
   }

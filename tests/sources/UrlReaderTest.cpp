@@ -17,7 +17,7 @@ using test::LocalServer;
 
 class UrlReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::clearProxyEnvironment(); }
+  void SetUp() override { test::ClearProxyEnvironment(); }
 
   LocalServer server;
 };
@@ -62,7 +62,7 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
       {"missing", 404, "text/html", false, "<h1>Not here</h1>"},
   };
   for (const Case& c : cases) {
-    server.routes().Get(std::string("/").append(c.name), [&c](const httplib::Request&,
+    server.Routes().Get(std::string("/").append(c.name), [&c](const httplib::Request&,
                                                               httplib::Response& response) {
       response.status = c.status;
       if (!c.chunked) {
@@ -80,12 +80,12 @@ TEST_F(UrlReaderTest, EveryByteOfTheBodyComesBack) {
           });
     });
   }
-  server.start();
+  server.Start();
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CUrlReader reader;
-    ExpectPage(reader.Download(server.url(std::string("/").append(c.name))), c.body);
+    ExpectPage(reader.Download(server.Url(std::string("/").append(c.name))), c.body);
   }
 }
 
@@ -99,25 +99,25 @@ TEST_F(UrlReaderTest, CompressedBodiesAreDecoded) {
                                    {"deflate", test::Wrapping::Zlib}};
   for (const Case& c : cases) {
     const std::string sent = test::Compress(page, c.wrapping);
-    server.routes().Get(std::string("/").append(c.encoding),
+    server.Routes().Get(std::string("/").append(c.encoding),
                         [sent, &c](const httplib::Request&, httplib::Response& response) {
                           response.set_header("Content-Encoding", c.encoding);
                           response.set_content(sent, "application/octet-stream");
                         });
   }
-  server.start();
+  server.Start();
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
     CUrlReader reader;
-    ExpectPage(reader.Download(server.url(std::string("/").append(c.encoding))), page);
+    ExpectPage(reader.Download(server.Url(std::string("/").append(c.encoding))), page);
   }
 }
 
 TEST_F(UrlReaderTest, RedirectsLeadToTheFinalPage) {
   // /hop/N sends the reader on to /hop/N-1; /hop/0 is the page. Each redirect carries a
   // body of its own that must not end up in the page.
-  server.routes().Get(R"(/hop/(\d+))",
+  server.Routes().Get(R"(/hop/(\d+))",
                       [](const httplib::Request& request, httplib::Response& response) {
                         const int hops = std::stoi(request.matches[1]);
                         if (hops == 0) {
@@ -128,16 +128,16 @@ TEST_F(UrlReaderTest, RedirectsLeadToTheFinalPage) {
                         response.set_header("Location", "/hop/" + std::to_string(hops - 1));
                         response.set_content("moved along", "text/plain");
                       });
-  server.start();
+  server.Start();
 
   for (int hops : {1, 2, static_cast<int>(CUrlReader::kMaxRedirects)}) {
     SCOPED_TRACE(hops);
     CUrlReader reader;
-    ExpectPage(reader.Download(server.url("/hop/" + std::to_string(hops))), "the final page");
+    ExpectPage(reader.Download(server.Url("/hop/" + std::to_string(hops))), "the final page");
   }
   CUrlReader reader;
   const DownloadResult oneTooMany =
-      reader.Download(server.url("/hop/" + std::to_string(CUrlReader::kMaxRedirects + 1)));
+      reader.Download(server.Url("/hop/" + std::to_string(CUrlReader::kMaxRedirects + 1)));
   EXPECT_FALSE(oneTooMany.ok);
   EXPECT_EQ(oneTooMany.failure, CUrlReader::kUnableToOpenUrl);
   EXPECT_TRUE(oneTooMany.page.empty());
@@ -146,15 +146,15 @@ TEST_F(UrlReaderTest, RedirectsLeadToTheFinalPage) {
 TEST_F(UrlReaderTest, RequestAsksForAFreshCopyUnderTheAgentName) {
   std::mutex mutex;
   httplib::Headers seen;
-  server.routes().Get("/page", [&](const httplib::Request& request, httplib::Response& response) {
+  server.Routes().Get("/page", [&](const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(mutex);
     seen = request.headers;
     response.set_content("page", "text/plain");
   });
-  server.start();
+  server.Start();
 
   CUrlReader reader;
-  ASSERT_TRUE(reader.Download(server.url("/page")).ok);
+  ASSERT_TRUE(reader.Download(server.Url("/page")).ok);
 
   std::lock_guard lock(mutex);
   auto header = [&](const std::string& name) {
@@ -169,34 +169,34 @@ TEST_F(UrlReaderTest, RequestAsksForAFreshCopyUnderTheAgentName) {
 
 TEST_F(UrlReaderTest, EveryDownloadAsksTheServerAgain) {
   std::atomic<int> visits{0};
-  server.routes().Get("/page", [&](const httplib::Request&, httplib::Response& response) {
+  server.Routes().Get("/page", [&](const httplib::Request&, httplib::Response& response) {
     response.set_header("Cache-Control", "max-age=3600");
     response.set_content("visit " + std::to_string(++visits), "text/plain");
   });
-  server.start();
+  server.Start();
 
   CUrlReader reused;
-  ExpectPage(reused.Download(server.url("/page")), "visit 1");
-  ExpectPage(reused.Download(server.url("/page")), "visit 2");
+  ExpectPage(reused.Download(server.Url("/page")), "visit 1");
+  ExpectPage(reused.Download(server.Url("/page")), "visit 2");
   CUrlReader fresh;
-  ExpectPage(fresh.Download(server.url("/page")), "visit 3");
+  ExpectPage(fresh.Download(server.Url("/page")), "visit 3");
   EXPECT_EQ(visits.load(), 3);
 }
 
 TEST_F(UrlReaderTest, ProxyComesFromTheEnvironment) {
-  server.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+  server.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("from the server", "text/plain");
   });
-  server.start();
+  server.Start();
   LocalServer proxy;
   std::mutex mutex;
   std::string proxiedTarget;
-  proxy.routes().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+  proxy.Routes().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(mutex);
     proxiedTarget = request.target;
     response.set_content("from the proxy", "text/plain");
   });
-  proxy.start();
+  proxy.Start();
 
   struct Case {
     const char* name;
@@ -205,7 +205,7 @@ TEST_F(UrlReaderTest, ProxyComesFromTheEnvironment) {
   };
   const std::vector<Case> cases = {{"through the proxy", nullptr, "from the proxy"},
                                    {"proxy bypassed", "127.0.0.1", "from the server"}};
-  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  ::setenv("http_proxy", proxy.Url("").c_str(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.noProxy) {
@@ -214,10 +214,10 @@ TEST_F(UrlReaderTest, ProxyComesFromTheEnvironment) {
       ::unsetenv("no_proxy");
     }
     CUrlReader reader;
-    ExpectPage(reader.Download(server.url("/page")), c.expected);
+    ExpectPage(reader.Download(server.Url("/page")), c.expected);
   }
   std::lock_guard lock(mutex);
-  EXPECT_EQ(proxiedTarget, server.url("/page"));
+  EXPECT_EQ(proxiedTarget, server.Url("/page"));
 }
 
 }  // namespace

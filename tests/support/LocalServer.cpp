@@ -13,47 +13,47 @@ namespace linkrake::test {
 LocalServer::LocalServer() : LocalServer(std::make_unique<httplib::Server>(), "http") {}
 
 LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, std::string scheme)
-    : m_server(std::move(server)), m_scheme(std::move(scheme)) {}
+    : server_(std::move(server)), scheme_(std::move(scheme)) {}
 
 LocalServer::~LocalServer() {
-  release();
-  if (m_thread.joinable()) {
+  Release();
+  if (thread_.joinable()) {
     // stop() only reaches a server that has begun to listen.
-    for (int i = 0; i < 500 && !m_server->is_running(); ++i) {
+    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    m_server->stop();
-    m_thread.join();
+    server_->stop();
+    thread_.join();
   }
 }
 
-void LocalServer::start() {
-  m_port = m_server->bind_to_any_port("127.0.0.1");
-  if (m_port <= 0) {
+void LocalServer::Start() {
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
     throw std::runtime_error("the test server could not bind to 127.0.0.1");
   }
   // The socket already listens, so requests made before the thread runs wait in its queue.
-  m_thread = std::thread([this] { m_server->listen_after_bind(); });
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
 
-std::string LocalServer::url(std::string_view path) const {
-  return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+std::string LocalServer::Url(std::string_view path) const {
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-void LocalServer::holdUntilReleased() {
-  std::unique_lock lock(m_mutex);
-  m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_isReleased; });
+void LocalServer::HoldUntilReleased() {
+  std::unique_lock lock(mutex_);
+  released_.wait_for(lock, std::chrono::seconds(10), [this] { return isReleased_; });
 }
 
-void LocalServer::release() {
+void LocalServer::Release() {
   {
-    std::lock_guard lock(m_mutex);
-    m_isReleased = true;
+    std::lock_guard lock(mutex_);
+    isReleased_ = true;
   }
-  m_released.notify_all();
+  released_.notify_all();
 }
 
-int closedPort() {
+int ClosedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -68,7 +68,7 @@ int closedPort() {
   return ntohs(address.sin_port);
 }
 
-void clearProxyEnvironment() {
+void ClearProxyEnvironment() {
   for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ftp_proxy",
                            "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
     ::unsetenv(name);

@@ -13,7 +13,7 @@
 namespace linkrake::test {
 
 // A real HTTP(S) server on 127.0.0.1 with a port of its own choosing, run in a thread for
-// the length of one test. Routes are added before start().
+// the length of one test. Routes are added before Start().
 class LocalServer {
  public:
   LocalServer();
@@ -23,32 +23,32 @@ class LocalServer {
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
 
-  httplib::Server& routes() { return *m_server; }
-  void start();
-  int port() const { return m_port; }
-  std::string url(std::string_view path) const;
+  httplib::Server& Routes() { return *server_; }
+  void Start();
+  int Port() const { return port_; }
+  std::string Url(std::string_view path) const;
 
   // For handlers that play a server gone silent: blocks until the test ends (at most 10 s),
   // so that stopping the server never waits on them for long.
-  void holdUntilReleased();
+  void HoldUntilReleased();
 
  private:
-  void release();
+  void Release();
 
-  std::unique_ptr<httplib::Server> m_server;
-  std::string m_scheme;
-  int m_port = -1;
-  std::thread m_thread;
-  std::mutex m_mutex;
-  std::condition_variable m_released;
-  bool m_isReleased = false;
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
+  int port_ = -1;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool isReleased_ = false;
 };
 
 // A port on 127.0.0.1 that nothing listens on, held for the rest of the process.
-int closedPort();
+int ClosedPort();
 
 // Takes away the proxy settings the test's environment may have, so that requests to
 // 127.0.0.1 go straight to the test's own server.
-void clearProxyEnvironment();
+void ClearProxyEnvironment();
 
 }  // namespace linkrake::test
