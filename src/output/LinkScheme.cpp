@@ -3,26 +3,21 @@
 #include <array>
 #include <string>
 
+#include "output/AsciiCase.h"
+
 namespace linkrake {
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIgnoredInside(char c) { return c == '\t' || c == '\n' || c == '\r'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (Lower(text[i]) != prefix[i]) return false;
-  return true;
-}
 
 }  // namespace
 
 bool IsBrowserAddress(std::string_view text) {
-  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
-         StartsWithNoCase(text, "ftp://");
+  return StartsWithIgnoringAsciiCase(text, "http://") ||
+         StartsWithIgnoringAsciiCase(text, "https://") ||
+         StartsWithIgnoringAsciiCase(text, "ftp://");
 }
 
 bool IsWebLink(std::string_view text) {
@@ -38,7 +33,7 @@ bool IsWebLink(std::string_view text) {
                           : IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
     // Anything else before a colon makes the text a relative address.
     if (!fits) return true;
-    scheme += Lower(c);
+    scheme += FoldAsciiCase(c);
   }
   if (i == text.size() || scheme.empty()) return true;
   constexpr std::array<std::string_view, 3> kWeb{"http", "https", "ftp"};

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "registry/AsciiCase.h"
+#include "output/AsciiCase.h"
 
 namespace linkrake {
 namespace {

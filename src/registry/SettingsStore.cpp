@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "registry/AsciiCase.h"
+#include "output/AsciiCase.h"
 #include "registry/SettingsLocation.h"
 
 namespace linkrake {

@@ -1,9 +1,10 @@
 #include "sources/CUrlReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <utility>
+
+#include "output/AsciiCase.h"
 
 namespace linkrake {
 
@@ -48,14 +49,6 @@ struct Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 // "HTTP/1.1 404 Not Found\r\n" gives 404 and "Not Found".
 void ReadStatusLine(std::string_view line, long& status, std::string& text) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
@@ -84,10 +77,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::string_view line(data, size * count);
   transfer.lastActivity = Clock::now();
   transfer.wireBytes += line.size();
-  if (StartsWithNoCase(line, "HTTP/")) {
+  if (StartsWithIgnoringAsciiCase(line, "HTTP/")) {
     transfer.locationSeen = false;
     ReadStatusLine(line, transfer.status, transfer.statusText);
-  } else if (StartsWithNoCase(line, "Location:")) {
+  } else if (StartsWithIgnoringAsciiCase(line, "Location:")) {
     transfer.locationSeen = true;
   } else if (line == "\r\n" || line == "\n") {
     long status = 0;

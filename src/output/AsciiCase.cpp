@@ -1,4 +1,4 @@
-#include "registry/AsciiCase.h"
+#include "output/AsciiCase.h"
 
 #include <algorithm>
 
@@ -14,6 +14,11 @@ std::string FoldAsciiCase(std::string_view text) {
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b,
                             [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace linkrake

@@ -1,6 +1,7 @@
 #pragma once
-// Letter case as the settings store and its callers compare it: only A-Z and a-z are folded,
-// every other byte (UTF-8 sequences included) must match exactly.
+// Letter case where the program ignores it (names in the settings store, the schemes of links,
+// the names of HTTP headers): only A-Z and a-z are folded, every other byte (UTF-8 sequences
+// included) must match exactly, whatever the locale.
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,7 @@ constexpr char FoldAsciiCase(char c) {
 std::string FoldAsciiCase(std::string_view text);
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 
 }  // namespace linkrake
