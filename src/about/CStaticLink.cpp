@@ -64,16 +64,16 @@ void CStaticLink::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     return;
   }
-  m_pressed = true;
+  pressed_ = true;
   event->accept();
 }
 
 void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !m_pressed) {
+  if (event->button() != Qt::LeftButton || !pressed_) {
     QLabel::mouseReleaseEvent(event);
     return;
   }
-  m_pressed = false;
+  pressed_ = false;
   event->accept();
   // A press dragged off the link before release is no click.
   if (rect().contains(event->position().toPoint()) && ReportsClicks(this)) OnLinkClick();

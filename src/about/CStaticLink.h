@@ -56,7 +56,7 @@ class CStaticLink : public QLabel {
   bool m_visited = false;
   std::string m_url;
   std::optional<QFont> m_underlineFont;
-  bool m_pressed = false;  // a left press began on the link and has not been released yet
+  bool pressed_ = false;  // a left press began on the link and has not been released yet
 };
 
 }  // namespace linkrake

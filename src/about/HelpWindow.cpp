@@ -15,23 +15,23 @@ namespace {
 QPointer<HelpWindow> g_current;
 }  // namespace
 
-HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), m_browser(new QTextBrowser(this)) {
+HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrowser(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   setWindowTitle(QStringLiteral("Linkrake Help"));
   // The page's own anchors and local pages stay here; web sites go to the user's browser.
-  m_browser->setOpenLinks(false);
-  connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-    const QUrl target = m_browser->source().resolved(link);
+  browser_->setOpenLinks(false);
+  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    const QUrl target = browser_->source().resolved(link);
     if (target.isLocalFile()) {
-      m_browser->setSource(target);
+      browser_->setSource(target);
     } else if (!ShellOpen(target.toString(QUrl::FullyEncoded).toStdString())) {
       MessageBeep();
     }
   });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(m_browser);
+  layout->addWidget(browser_);
   resize(560, 480);
 }
 
@@ -49,12 +49,12 @@ HelpWindow* HelpWindow::Show(const std::string& page, const std::string& fallbac
 void HelpWindow::Load(const std::string& page, const std::string& fallbackText) {
   const QString file = QFile::decodeName(QByteArray::fromStdString(page));
   if (!page.empty() && QFile::exists(file)) {
-    m_browser->setSource(QUrl::fromLocalFile(file));
-    const QString title = m_browser->documentTitle();
+    browser_->setSource(QUrl::fromLocalFile(file));
+    const QString title = browser_->documentTitle();
     if (!title.isEmpty()) setWindowTitle(title);
     return;
   }
-  m_browser->setPlainText(DisplayText(fallbackText));
+  browser_->setPlainText(DisplayText(fallbackText));
 }
 
 }  // namespace linkrake

@@ -18,13 +18,13 @@ class HelpWindow : public QDialog {
   // The window that is open now, or nullptr.
   static HelpWindow* Current();
 
-  QTextBrowser* Browser() const { return m_browser; }
+  QTextBrowser* Browser() const { return browser_; }
 
  private:
   explicit HelpWindow(QWidget* owner);
   void Load(const std::string& page, const std::string& fallbackText);
 
-  QTextBrowser* m_browser;
+  QTextBrowser* browser_;
 };
 
 }  // namespace linkrake

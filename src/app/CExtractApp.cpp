@@ -37,7 +37,7 @@ CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
 
 CExtractApp::CExtractApp(SettingsStore store) {
   NameAfterExecutable();
-  m_profile.emplace(AppName(), std::move(store));
+  profile_.emplace(AppName(), std::move(store));
   CurrentApp() = this;
 }
 
@@ -48,8 +48,8 @@ CExtractApp::~CExtractApp() {
 CExtractApp* AfxGetApp() { return CurrentApp(); }
 
 bool CExtractApp::InitInstance() {
-  m_profile->SetRegistryKey(kRegistryKey);
-  m_profile->LoadStdProfileSettings(4);
+  profile_->SetRegistryKey(kRegistryKey);
+  profile_->LoadStdProfileSettings(4);
 
   CExtractDlg dlg;
   SetMainWindow(&dlg);
@@ -60,7 +60,7 @@ bool CExtractApp::InitInstance() {
 }
 
 int CExtractApp::ExitInstance() {
-  m_profile->SaveStdProfileSettings();
+  profile_->SaveStdProfileSettings();
   return 0;
 }
 
@@ -71,7 +71,7 @@ int CExtractApp::Run() {
 }
 
 void CExtractApp::AddToRecentFileList(const std::string& path) {
-  m_profile->AddToRecentFileList(path);
+  profile_->AddToRecentFileList(path);
 }
 
 }  // namespace linkrake

@@ -29,10 +29,10 @@ class CExtractApp {
 
   void AddToRecentFileList(const std::string& path);
 
-  CAppProfile& Profile() { return *m_profile; }
+  CAppProfile& Profile() { return *profile_; }
 
  private:
-  std::optional<CAppProfile> m_profile;
+  std::optional<CAppProfile> profile_;
 };
 
 // The application object while one exists, else nullptr.
