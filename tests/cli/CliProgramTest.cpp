@@ -346,7 +346,7 @@ TEST(CliProgram, StreamingKeepsMemoryConstant) {
   EXPECT_EQ(written, links);
 }
 
-TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
+TEST(CliProgram, WritesTheOutputFileAlsoInAReadOnlyFolder) {
   TempDir dir;
   const std::string page = dir.Write("page.html", "http://b/\n");
   auto written = RunProgram(dir, {"--format", "getright", "-o", dir.File("list"), page}, "");
@@ -354,19 +354,25 @@ TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
   EXPECT_EQ(written->status, 0);
   EXPECT_EQ(ReadFileBytes(dir.File("list")), "URL: http://b/\r\n");
 
-  // Permission bits bind nobody as root: the program runs as an ordinary user.
+  // A file the user may write in a folder where no new file can be made is written in place; a
+  // new file there cannot be made. Permission bits bind nobody as root: the program runs as an
+  // ordinary user.
   const std::string box = dir.File("box");
   ::mkdir(box.c_str(), 0755);
   const std::string old = dir.Write("box/links.txt", "old\r\n");
   ::chmod(dir.Path().c_str(), 0777);
   ::chmod(old.c_str(), 0666);
   ::chmod(box.c_str(), 0555);
-  const auto refused = RunProgram(dir, {"-o", old, page}, "", true);
-  if (!refused) GTEST_SKIP() << "cannot run the program as another user";
+  const auto inPlace = RunProgram(dir, {"-o", old, page}, "", true);
+  if (!inPlace) GTEST_SKIP() << "cannot run the program as another user";
+  EXPECT_EQ(inPlace->status, 0) << inPlace->err;
+  EXPECT_EQ(inPlace->err, "");
+  EXPECT_EQ(ReadFileBytes(old), "http://b/\r\n");
+  const std::string fresh = box + "/new.txt";
+  const auto refused = RunProgram(dir, {"-o", fresh, page}, "", true);
+  ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 1);
-  EXPECT_EQ(refused->out, "");
-  EXPECT_EQ(refused->err, "linkrake-cli: " + old + ": Permission denied\n");
-  EXPECT_EQ(ReadFileBytes(old), "old\r\n");
+  EXPECT_EQ(refused->err, "linkrake-cli: " + fresh + ": Permission denied\n");
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(box)) {
     (void)entry;
