@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "GzipData.h"
 #include "cli/CliOptions.h"
 #include "support/LocalServer.h"
 #include "support/Sanitizers.h"
@@ -22,6 +23,7 @@
 namespace linkrake {
 namespace {
 
+using testing::GzipMember;
 using testing::ReadFileBytes;
 using testing::TempDir;
 
@@ -91,6 +93,30 @@ TEST(CliProgram, RunsAsACommand) {
   const std::string secret = dir.Write("secret.html", "http://secret/\n");
   ::chmod(secret.c_str(), 0);
   ::chmod(dir.Path().c_str(), 0755);
+  // A tree for -r: files in the order of their names folder by folder (b/ before b.txt), a
+  // link to a file, and a link back to the top.
+  const std::string tree = dir.File("tree");
+  std::filesystem::create_directories(tree + "/b");
+  dir.Write("tree/a.html", "http://a/\n");
+  dir.Write("tree/b/c.txt", "http://c/ http://a/\n");
+  dir.Write("tree/b.txt", "http://b/\n");
+  std::filesystem::create_symlink("a.html", tree + "/linked.html");
+  std::filesystem::create_symlink("..", tree + "/b/up");
+  // A folder nobody but root may read, in a tree of its own.
+  const std::string locked = dir.File("locked");
+  const std::string closed = locked + "/closed";
+  std::filesystem::create_directories(closed);
+  dir.Write("locked/open.txt", "http://open/\n");
+  ::chmod(locked.c_str(), 0755);
+  ::chmod(closed.c_str(), 0);
+  // gzip: two members, one whose check sum is wrong, one cut short, and plain text.
+  const std::string members =
+      dir.Write("two.gz", GzipMember("http://m1/\n") + GzipMember("<a href=\"m2\">\n"));
+  std::string badSum = GzipMember("http://bad/\n");
+  badSum[badSum.size() - 8] ^= 1;
+  const std::string corrupt = dir.Write("bad.gz", badSum);
+  const std::string full = GzipMember("http://cut/\n");
+  const std::string cut = dir.Write("cut.gz", full.substr(0, full.size() - 3));
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -234,6 +260,54 @@ TEST(CliProgram, RunsAsACommand) {
        0,
        "http://b/\n",
        "\r["},
+      {"-r: the files below in the order of names, links passed over",
+       {"-r", "--unsorted", "--keep-duplicates", tree},
+       "",
+       0,
+       "http://a/\nhttp://c/\nhttp://a/\nhttp://b/\n",
+       ""},
+      {"-r: one sorted list", {"-r", tree}, "", 0, "http://a/\nhttp://b/\nhttp://c/\n", ""},
+      {"-rL follows links, not back into the tree",
+       {"-rL", "--unsorted", "--keep-duplicates", tree},
+       "",
+       0,
+       "http://a/\nhttp://c/\nhttp://a/\nhttp://b/\nhttp://a/\n",
+       "linkrake-cli: " + tree + "/b/up: a symbolic link to a folder it lies in, not followed\n"},
+      {"a folder without -r", {tree}, "", 1, "", "linkrake-cli: " + tree + ": Is a directory\n"},
+      {"-r: a folder that cannot be read inside: nothing listed",
+       {"-r", locked},
+       "",
+       1,
+       "",
+       "linkrake-cli: " + locked + "/closed: Permission denied\n",
+       true},
+      {"-z: two gzip members are one input",
+       {"-z", members},
+       "",
+       0,
+       "http://m1/\nhttp://www.morvane.example/m2\n",
+       ""},
+      {"-z: standard input",
+       {"-z", "--kind", "http"},
+       GzipMember("http://in/\n") + GzipMember("") + GzipMember("http://in2/\n"),
+       0,
+       "http://in/\nhttp://in2/\n",
+       ""},
+      {"-z: a wrong check sum, data cut short and plain text: each named, nothing listed",
+       {"-z", members, corrupt, cut, page},
+       "",
+       1,
+       "",
+       "linkrake-cli: " + corrupt + ": corrupt gzip data (incorrect data check)\nlinkrake-cli: " +
+           cut + ": unexpected end of gzip data, the input is cut short\nlinkrake-cli: " + page +
+           ": not in gzip format\n"},
+      {"-z: an empty input", {"-z", "-"}, "", 1, "", "linkrake-cli: standard input: not in gzip"},
+      {"a read failing midway names the system's reason",
+       {"/proc/self/mem"},
+       "",
+       1,
+       "",
+       "linkrake-cli: /proc/self/mem: Input/output error\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -247,6 +321,7 @@ TEST(CliProgram, RunsAsACommand) {
       EXPECT_EQ(run->err, "");
     }
   }
+  ::chmod(closed.c_str(), 0755);  // so that the folder can be removed
 }
 
 // libcurl and its many libraries load only for a download: the loader's own log says which
