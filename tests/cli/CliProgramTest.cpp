@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -419,6 +420,83 @@ TEST(CliProgram, StreamingKeepsMemoryConstant) {
   EXPECT_EQ(run->status, 0) << run->err;
   EXPECT_EQ(run->err, "");
   EXPECT_EQ(written, links);
+}
+
+// gzip input streams through: half a gigabyte of text, as many members, under a quarter of a
+// gigabyte of memory.
+TEST(CliProgram, DecompressingKeepsMemoryConstant) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  std::string text;
+  while (text.size() < (std::size_t{1} << 20)) text += "see http://h/ and <a href=\"x\">\n";
+  const std::string member = GzipMember(text);
+  std::string archive;
+  for (int i = 0; i < 512; ++i) archive += member;
+  archive += GzipMember("http://end/\n");
+  const std::string path = dir.Write("crawl.gz", archive);
+  const auto run = RunProgram(dir, {"-z", path}, "", false, rlim_t{256} << 20);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 0) << run->err;
+  EXPECT_EQ(run->out, "http://end/\nhttp://h/\nhttp://www.morvane.example/x\n");
+  EXPECT_EQ(run->err, "");
+}
+
+// The bounds on a download in the program itself: one that trickles fails after the slow span
+// (30 seconds), one that goes on and on after --max-time. Both run at once.
+TEST(CliProgram, ASlowOrEndlessDownloadFails) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  test::clearProxyEnvironment();
+  test::LocalServer server;
+  // Not a text type, which the server would compress and so hold back.
+  const auto stream = [](std::string piece, std::chrono::milliseconds every) {
+    return [piece, every](const httplib::Request&, httplib::Response& response) {
+      const auto until = Clock::now() + 50s;
+      response.set_chunked_content_provider(
+          "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
+            if (Clock::now() > until) {
+              sink.done();
+              return true;
+            }
+            std::this_thread::sleep_for(every);
+            return sink.write(piece.data(), piece.size());
+          });
+    };
+  };
+  server.routes().Get("/trickle", stream("http://t/ ", 200ms));
+  server.routes().Get("/endless", stream(std::string(4096, 'y'), 20ms));
+  server.start();
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+    std::chrono::seconds atLeast;
+    std::chrono::seconds below;
+  } cases[] = {
+      {{"--url", server.url("/trickle")},
+       "(The download was slower than 1024 bytes a second over 30 s.)\n",
+       29s,
+       50s},
+      {{"--url", server.url("/endless"), "--max-time", "2"},
+       "(The download took longer than 2 s.)\n",
+       1s,
+       10s},
+  };
+  std::vector<std::thread> runs;
+  for (const auto& c : cases) {
+    runs.emplace_back([&c] {
+      TempDir dir;
+      const auto started = Clock::now();
+      const auto run = RunProgram(dir, c.args, "");
+      const auto took = Clock::now() - started;
+      ASSERT_TRUE(run);
+      EXPECT_EQ(run->status, 3) << c.args[1];
+      EXPECT_EQ(run->out, "");
+      EXPECT_EQ(run->err, "linkrake-cli: Unable to read data " + c.reason);
+      EXPECT_GE(took, c.atLeast) << c.args[1];
+      EXPECT_LT(took, c.below) << c.args[1];
+    });
+  }
+  for (std::thread& run : runs) run.join();
 }
 
 TEST(CliProgram, WritesTheOutputFileAlsoInAReadOnlyFolder) {
