@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "GzipData.h"
 #include "cli/CliOptions.h"
+#include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/Sanitizers.h"
 #include "support/TempDir.h"
@@ -24,9 +24,11 @@
 namespace linkrake {
 namespace {
 
-using testing::GzipMember;
 using testing::ReadFileBytes;
 using testing::TempDir;
+
+// One gzip member, as the gzip program writes it.
+std::string GzipMember(std::string_view text) { return test::compress(text, test::Wrapping::Gzip); }
 
 struct ProgramRun {
   int status = -1;
@@ -448,19 +450,9 @@ TEST(CliProgram, ASlowOrEndlessDownloadFails) {
   using Clock = std::chrono::steady_clock;
   test::clearProxyEnvironment();
   test::LocalServer server;
-  // Not a text type, which the server would compress and so hold back.
   const auto stream = [](std::string piece, std::chrono::milliseconds every) {
     return [piece, every](const httplib::Request&, httplib::Response& response) {
-      const auto until = Clock::now() + 50s;
-      response.set_chunked_content_provider(
-          "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
-            if (Clock::now() > until) {
-              sink.done();
-              return true;
-            }
-            std::this_thread::sleep_for(every);
-            return sink.write(piece.data(), piece.size());
-          });
+      test::StreamSlowly(response, piece, every, 50s);
     };
   };
   server.routes().Get("/trickle", stream("http://t/ ", 200ms));

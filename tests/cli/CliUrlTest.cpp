@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CliRun.h"
-#include "GzipData.h"
+#include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -37,7 +37,9 @@ class CliUrl : public ::testing::Test {
     });
     // A compressed file as such, not compressed for the transfer.
     server_.routes().Get("/links.gz", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(testing::GzipMember("http://one/\n") + testing::GzipMember("http://two/\n"),
+      using test::Wrapping;
+      res.set_content(test::compress("http://one/\n", Wrapping::Gzip) +
+                          test::compress("http://two/\n", Wrapping::Gzip),
                       "application/gzip");
     });
     server_.routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
