@@ -5,11 +5,11 @@
 # desktop (the check in a real X session), package (the Debian packages and their checks),
 # bench (the speed comparison), cli-only (the command-line tool alone, without Qt).
 set -euo pipefail
-cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev)
+cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev zlib1g-dev)
 declare -A group=(
   [build]="qt6-base-dev"
   [cli-only]=""
-  [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev zlib1g-dev clang-14
+  [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev clang-14
            libclang-rt-14-dev"
   [desktop]="xvfb xauth openbox xdotool xclip"
   [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"

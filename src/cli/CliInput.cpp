@@ -6,36 +6,81 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 namespace linkrake {
 
 std::string LastErrorReason() { return errno != 0 ? std::strerror(errno) : "Input/output error"; }
 
-CliInputOpen OpenCliInput(const std::string& path) {
-  CliInputOpen opened;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    opened.error = std::strerror(errno);
-    return opened;
-  }
+std::string CliInput::OpenFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    opened.error = std::strerror(S_ISDIR(status.st_mode) ? EISDIR : errno);
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
     ::close(fd);
-    return opened;
+    return std::strerror(error);
   }
-  opened.input = SearchInput::FromDescriptor(fd);
-  return opened;
+  TakeDescriptor(fd);
+  return {};
 }
 
-std::string InputFailureMessage(std::string_view name, SearchStatus status) {
+void CliInput::OpenStandardInput(std::istream& in) {
+  if (&in == &std::cin) {
+    // A copy: the search closes what it reads, and standard input stays open for everyone else.
+    TakeDescriptor(::dup(STDIN_FILENO));
+    return;
+  }
+  raw_ = std::make_unique<StreamByteSource>(in);
+  TakeRaw();
+}
+
+void CliInput::OpenBytes(std::string_view bytes) {
+  if (!decompress_) {
+    search_ = SearchInput::FromBytes(bytes);
+    return;
+  }
+  raw_ = std::make_unique<MemoryByteSource>(bytes);
+  TakeRaw();
+}
+
+void CliInput::TakeDescriptor(int fd) {
+  if (!decompress_) {
+    search_ = SearchInput::FromDescriptor(fd);
+    return;
+  }
+  // Compressed bytes are read in order, never mapped: only what the decompressor holds is kept.
+  file_ = FileDescriptor(fd);
+  raw_ = std::make_unique<FdByteSource>(fd);
+  TakeRaw();
+}
+
+void CliInput::TakeRaw() {
+  if (!decompress_) {
+    search_ = SearchInput::FromSource(*raw_, 0);
+    return;
+  }
+  gzip_ = std::make_unique<GzipByteSource>(*raw_);
+  search_ = SearchInput::FromSource(*gzip_, 0);
+}
+
+std::string CliInput::FailureReason() {
+  if (gzip_) return gzip_->FailureReason();
+  if (search_.IsOpen() && !search_.InMemory()) return search_.Source().FailureReason();
+  return {};
+}
+
+std::string InputFailureMessage(std::string_view name, SearchStatus status,
+                                const std::string& reason) {
   std::string message(name);
   message += ": ";
   // The engine's own text for a failed read is the window's; here it says what happened.
-  if (status == SearchStatus::ReadFailed) {
-    message += "read error, the input could not be read to its end";
-  } else {
+  if (status != SearchStatus::ReadFailed) {
     message += FailureMessage(status);
+  } else if (!reason.empty()) {
+    message += reason;
+  } else {
+    message += "read error, the input could not be read to its end";
   }
   return message;
 }

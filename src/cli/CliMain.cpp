@@ -1,5 +1,6 @@
 #include "cli/CliMain.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "cli/CliDownload.h"
 #include "sources/OpenUrlCommand.h"
 #include "cli/CliEvents.h"
+#include "cli/FolderWalk.h"
 #include "cli/CliInput.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
@@ -32,6 +34,21 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitDownloadFailed = 3;
 
+// Adds the links of one input to the whole list. The first input's list is taken over as it
+// is; later ones are copied in, and with duplicates removed each link the whole list holds
+// already is dropped at once: the work and the memory grow with the links, not with the
+// number of inputs times the links, however many files a folder holds.
+void JoinLinks(LinkList& whole, LinkList& found, bool removeDuplicates, bool first) {
+  if (first) {
+    whole.Absorb(found);
+    whole.SetUnique(removeDuplicates);
+    return;
+  }
+  for (std::size_t i = 0, count = found.GetItemCount(); i < count; ++i) {
+    whole.InsertItem(found.GetItemText(i));
+  }
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -46,7 +63,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   if (options.help || options.version) {
     errno = 0;
     if (options.help) {
-      out << kCliUsage << kCliHelp << std::flush;
+      out << CliHelpText() << std::flush;
     } else {
       out << kCliVersion << std::flush;
     }
@@ -80,14 +97,18 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   }
   std::vector<std::string> inputs = options.inputs;
   if (!page && inputs.empty()) {
-    // A pipe or a file on standard input is what to search; a terminal is somebody who
-    // forgot the FILE.
-    if (&in == &std::cin && ::isatty(STDIN_FILENO)) {
+    if (options.recursive) {
+      // As with grep -r: the folder one is in.
+      inputs.push_back(".");
+    } else if (&in == &std::cin && ::isatty(STDIN_FILENO)) {
+      // A pipe or a file on standard input is what to search; a terminal is somebody who
+      // forgot the FILE.
       PrintCliMessage(err, "no FILE given, and standard input is a terminal");
       err << kCliUsage << std::flush;
       return kExitUsage;
+    } else {
+      inputs.push_back("-");
     }
-    inputs.push_back("-");
   }
   std::string base = options.base ? *options.base : page ? page->address : kMakerSite;
   ApplyBaseRule(base);
@@ -108,12 +129,13 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // whole. One that fails is reported and the others still searched, so that one run names
   // every bad input; but nothing is listed then, since part of a list would pass for all of it.
   LinkList list;
+  std::size_t searched = 0;
   bool failed = false;
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
   // apart within one input; across several inputs the set here does.
-  const std::size_t inputCount = inputs.size() + (page ? 1 : 0);
+  const bool severalInputs = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
   std::unordered_set<std::string> seen;
-  const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && inputCount > 1;
+  const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
   if (options.unsorted) {
@@ -125,46 +147,53 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
       if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
     };
   }
-  auto searchOne = [&](SearchInput& input, const std::string& name) {
+  auto fail = [&](const std::string& message) {
+    events.Print(message);
+    failed = true;
+  };
+  auto searchOne = [&](CliInput& input, const std::string& name) {
     CSearchEngine engine(search, events);
     LinkList found;
-    const SearchResult result = engine.Run(input, found);
+    const SearchResult result = engine.Run(input.Search(), found);
     if (result.status != SearchStatus::Done) {
-      events.Print(InputFailureMessage(name, result.status));
-      failed = true;
+      fail(InputFailureMessage(name, result.status, input.FailureReason()));
       return;
     }
     engine.FinishProgress();
     events.EndProgress();
-    list.Absorb(found);
+    JoinLinks(list, found, options.removeDuplicates, searched++ == 0);
   };
+  auto searchFile = [&](const std::string& path) {
+    CliInput input(options.decompress);
+    if (const std::string error = input.OpenFile(path); !error.empty()) {
+      fail(path + ": " + error);
+      return;
+    }
+    searchOne(input, path);
+  };
+  const FolderWalkEvents walk{
+      searchFile,
+      [&](const std::string& path, const std::string& reason) { fail(path + ": " + reason); },
+      [&](const std::string& path) {
+        events.Print(path + ": a symbolic link to a folder it lies in, not followed");
+      }};
   if (page) {
-    SearchInput input = SearchInput::FromBytes(page->result.page);
+    CliInput input(options.decompress);
+    input.OpenBytes(page->result.page);
     searchOne(input, page->address);
   }
   for (const std::string& path : inputs) {
     // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-    std::optional<StreamByteSource> stdinSource;
-    SearchInput input;
-    std::string name = path;
     if (path == "-") {
-      name = kStandardInputName;
-      if (&in == &std::cin) {
-        input = SearchInput::FromDescriptor(::dup(STDIN_FILENO));
-      } else {
-        stdinSource.emplace(in);
-        input = SearchInput::FromSource(*stdinSource, 0);
-      }
+      CliInput input(options.decompress);
+      input.OpenStandardInput(in);
+      searchOne(input, std::string(kStandardInputName));
+    } else if (struct stat status{};
+               options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      WalkFolder(path, options.followLinks, walk);
     } else {
-      CliInputOpen opened = OpenCliInput(path);
-      if (!opened.input.IsOpen()) {
-        events.Print(path + ": " + opened.error);
-        failed = true;
-        continue;
-      }
-      input = std::move(opened.input);
+      searchFile(path);
     }
-    searchOne(input, name);
   }
   if (options.unsorted) {
     errno = writeError;
@@ -176,8 +205,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     return failed ? kExitFailed : kExitDone;
   }
   if (failed) return kExitFailed;
-  // Joined in order, a link found in two inputs stands twice, side by side.
-  if (options.removeDuplicates && inputs.size() > 1) list.RemoveAdjacentDuplicates();
+  list.SetUnique(false);
 
   // Standard output and -o carry the same list: the window's item that says nothing was
   // found belongs to the window and is never written here.

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "product/Product.h"
+
 namespace linkrake {
 
 const char kCliUsage[] =
     "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress] [--unsorted]\n"
-    "                    [FILE...] | --url ADDRESS [--keep-error-pages] [--max-time SECONDS]\n";
+    "                    [--progress|--no-progress] [--unsorted] [-z]\n"
+    "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
+    "                    [--max-time SECONDS]\n";
 
 const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
                            "\n"
@@ -23,6 +26,14 @@ const char kCliHelp[] =
     "\nLists the links in the FILEs (- or no FILE reads standard input), or in the page at\n"
     "ADDRESS, one a line, sorted; several FILEs make one list. An input that cannot be read is\n"
     "reported, the others are still searched, and nothing is listed (exit status 1).\n"
+    "  -r, --recursive     search every regular file below each FILE that is a folder,\n"
+    "                      folder by folder in the order of the names (no FILE: the current\n"
+    "                      folder); symbolic links below it are passed over\n"
+    "  -L, --follow        with -r, follow symbolic links below the folders as well; a link\n"
+    "                      back to a folder it lies in is reported and not followed\n"
+    "  -z, --decompress    every input is gzip data (files, standard input, the download),\n"
+    "                      also several members one after the other; data that is not gzip,\n"
+    "                      corrupt or cut short is an input that cannot be read\n"
     "  --kind KIND         which links: all (default), ahref (<a href=\"...\">), http, ftp\n"
     "  --keep-duplicates   keep links that occur more than once\n"
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
@@ -36,8 +47,10 @@ const char kCliHelp[] =
     "                      1 KB/s over 30 seconds fails too\n"
     "  --format FORMAT     text (default), html (a page of links) or getright (a download list)\n"
     "  -o, --output FILE   write the results to FILE, as the window's Save as does: CR LF line\n"
-    "                      ends, no extension added; FILE is replaced only once it is complete;\n"
-    "                      - is standard output\n"
+    "                      ends, no extension added; FILE is replaced only once it is complete,\n"
+    "                      so a failure, a signal or a kill leaves the old FILE and nothing\n"
+    "                      beside it; a FILE you may write in a folder you may not is written\n"
+    "                      in place; - is standard output\n"
     "  --unsorted          write each link at once as it is found, in the order of the input,\n"
     "                      not sorted; memory grows with the distinct links only, and not at\n"
     "                      all with --keep-duplicates. Standard output, --format text only;\n"
@@ -50,6 +63,17 @@ const char kCliHelp[] =
     "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
     "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
     "3 the download failed (also an HTTP status of 400 or more, unless --keep-error-pages).\n";
+
+std::string CliHelpText() {
+  std::string text = kCliUsage;
+  text += kCliHelp;
+  text += "\nHome page: <";
+  text += kMakerSite;
+  text +=
+      ">\nReport problems through the home page, with the command, its messages and what\n"
+      "--version prints.\n";
+  return text;
+}
 
 namespace {
 
@@ -79,12 +103,25 @@ std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
+// Short options that take no value may be written together, as in -rz0.
+bool IsShortFlagBundle(const std::string& arg) {
+  return arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
+         arg.find_first_not_of("rLz0", 1) == std::string::npos;
+}
+
 }  // namespace
 
-CliParse ParseCliOptions(const std::vector<std::string>& args) {
+CliParse ParseCliOptions(const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
   CliOptions options;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!optionsEnded && IsShortFlagBundle(args[i])) {
+      std::vector<std::string> flags;
+      for (char letter : args[i].substr(1)) flags.push_back({'-', letter});
+      const auto at = args.begin() + static_cast<std::ptrdiff_t>(i);
+      args.insert(args.erase(at), flags.begin(), flags.end());
+    }
     std::string arg = args[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       options.inputs.push_back(arg);
@@ -157,6 +194,12 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
       ok = flag(options.unsorted);
     } else if (arg == "-0" || arg == "--null") {
       ok = flag(options.nullEnds);
+    } else if (arg == "-r" || arg == "--recursive") {
+      ok = flag(options.recursive);
+    } else if (arg == "-L" || arg == "--follow") {
+      ok = flag(options.followLinks);
+    } else if (arg == "-z" || arg == "--decompress") {
+      ok = flag(options.decompress);
     } else if (arg == "--help" || arg == "-h") {
       ok = flag(options.help);
     } else if (arg == "--version") {
@@ -180,6 +223,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& args) {
   }
   if (options.url && !options.inputs.empty()) {
     return {std::nullopt, "give either FILE or --url ADDRESS, not both"};
+  }
+  if (options.url && options.recursive) {
+    return {std::nullopt, "--recursive searches folders, not --url"};
   }
   return {options, {}};
 }

@@ -25,14 +25,17 @@ struct CliOptions {
                                           // standard output
   bool unsorted = false;           // --unsorted: each link written as it is found, in input order
   bool nullEnds = false;           // -0: each link ends with a NUL, not a line feed
+  bool recursive = false;          // -r: a folder among the inputs stands for the files below it
+  bool followLinks = false;        // -L: -r follows symbolic links below the folders
+  bool decompress = false;         // -z: every input is gzip data
   std::optional<std::string> url;  // --url: the page to download in place of a file
   bool keepErrorPages = false;     // search a page that came with an HTTP error status
   std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take
   ProgressMode progress = ProgressMode::Auto;
   bool help = false;
   bool version = false;
-  // Paths, "-" for standard input; none with --url, and none when standard input is to be
-  // read because no FILE was named.
+  // Paths, "-" for standard input; none with --url, and none when standard input (or with -r
+  // the current folder) is to be read because no FILE was named.
   std::vector<std::string> inputs;
 };
 
@@ -45,6 +48,8 @@ CliParse ParseCliOptions(const std::vector<std::string>& args);
 
 extern const char kCliUsage[];
 extern const char kCliHelp[];
+// What --help prints: the usage, the options, the home page and where to report problems.
+std::string CliHelpText();
 // What --version prints: the program, its version and its licence.
 extern const char kCliVersion[];
 

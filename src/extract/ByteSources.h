@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <string>
 #include <string_view>
 
 namespace linkrake {
@@ -15,6 +16,8 @@ class IByteSource {
   virtual ~IByteSource() = default;
   virtual std::size_t Read(char* into, std::size_t size) = 0;
   virtual bool Failed() const = 0;
+  // Why the source failed, in the system's words, when it knows; empty otherwise.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 class FileByteSource : public IByteSource {

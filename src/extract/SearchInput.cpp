@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "extract/MappedRegionGuard.h"
@@ -22,11 +23,14 @@ std::size_t FdByteSource::Read(char* into, std::size_t size) {
       break;
     } else if (errno != EINTR) {
       failed_ = true;
+      error_ = errno;
       break;
     }
   }
   return got;
 }
+
+std::string FdByteSource::FailureReason() const { return failed_ ? std::strerror(error_) : ""; }
 
 SearchInput::SearchInput(SearchInput&& other) noexcept { *this = std::move(other); }
 

@@ -15,10 +15,12 @@ class FdByteSource : public IByteSource {
   explicit FdByteSource(int fd) : fd_(fd) {}
   std::size_t Read(char* into, std::size_t size) override;
   bool Failed() const override { return failed_; }
+  std::string FailureReason() const override;
 
  private:
   int fd_;
   bool failed_ = false;
+  int error_ = 0;  // errno of the read that failed
 };
 
 // What one search reads, opened once: a regular file is mapped and searched in place, on

@@ -10,6 +10,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+
+#include "output/UnfinishedSave.h"
 
 namespace linkrake {
 namespace {
@@ -18,8 +21,6 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 100;
 // Keeps the temporary name within the file system's name limit however long the target's is.
 constexpr std::size_t kMaxNameStem = 64;
-
-std::error_code LastError() { return {errno, std::generic_category()}; }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -40,7 +41,7 @@ std::error_code FollowLinks(std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-      return errno == ENOENT ? std::error_code{} : LastError();
+      return errno == ENOENT ? std::error_code{} : LastSystemError();
     }
     if (!S_ISLNK(info.st_mode)) {
       return {};
@@ -48,7 +49,7 @@ std::error_code FollowLinks(std::string& path) {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
     if (length < 0) {
-      return LastError();
+      return LastSystemError();
     }
     if (length == 0) {
       return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -62,70 +63,123 @@ std::error_code FollowLinks(std::string& path) {
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-// The new file next to the target; removed again unless it was put in the target's place.
-class PendingFile {
+bool IsRefusal(std::error_code error) {
+  return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+// The new content on its way to the target's name. Unnamed while it is written where the file
+// system allows it; named (hidden, beside the target) only from its first name to the rename,
+// and then recorded so that a signal ending the program removes it.
+// ".name." for the hidden files beside the target. Built with append: GCC's -O3 sees a false
+// overlap in "." + std::string(...) + "." (-Wrestrict).
+std::string HiddenStem(const std::string& targetName) {
+  std::string stem(1, '.');
+  stem.append(targetName, 0, kMaxNameStem);
+  stem.push_back('.');
+  return stem;
+}
+
+class NewFile {
  public:
-  PendingFile() = default;
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    if (!path_.empty()) {
-      ::unlink(path_.c_str());
+  NewFile(std::string folder, const std::string& targetName)
+      : folder_(std::move(folder)), stem_(HiddenStem(targetName)) {}
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile() {
+    if (!name_.empty()) {
+      const EndingSignalsHeld held;
+      ::unlink(name_.c_str());
+      ForgetUnfinishedSave();
     }
   }
 
-  std::error_code Create(const std::string& folder, const std::string& name) {
+  std::error_code Create(NewFileKind kind) {
+    if (kind == NewFileKind::UnnamedWherePossible) {
+      // 0666 lets the umask decide, as for any newly created file.
+      file_ = FileDescriptor(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+      if (file_.IsOpen()) {
+        return {};
+      }
+      // Kernels and file systems without unnamed files say so in one of these ways.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return LastSystemError();
+      }
+    }
+    return Name([this](const std::string& name) {
+      file_ = FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      return file_.IsOpen();
+    });
+  }
+
+  int Fd() const { return file_.Get(); }
+
+  // Gives the complete, flushed file the target's name.
+  std::error_code Commit(const std::string& target) {
+    if (name_.empty()) {
+      if (std::error_code error = Name([this](const std::string& name) { return Link(name); })) {
+        return error;
+      }
+    }
+    if (std::error_code error = file_.Close()) {
+      return error;
+    }
+    const EndingSignalsHeld held;
+    if (::rename(name_.c_str(), target.c_str()) != 0) {
+      return LastSystemError();
+    }
+    name_.clear();
+    ForgetUnfinishedSave();
+    return {};
+  }
+
+ private:
+  // Tries hidden names until `make` creates one that nobody had, and records it.
+  template <typename Make>
+  std::error_code Name(const Make& make) {
     std::random_device seed;
     std::mt19937_64 random(seed());
-    std::string stem(1, '.');
-    stem.append(name, 0, kMaxNameStem).append(1, '.');
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
       char suffix[24];
       std::snprintf(suffix, sizeof suffix, "%016llx.tmp",
                     static_cast<unsigned long long>(random()));
-      std::string candidate = folder;
-      candidate.append("/").append(stem).append(suffix);
-      // 0666 lets the umask decide, as for any newly created file.
-      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        path_ = std::move(candidate);
+      const std::string candidate = folder_ + "/" + stem_ + suffix;
+      // Held from the creation to the record: no signal finds the one without the other.
+      const EndingSignalsHeld held;
+      if (make(candidate)) {
+        name_ = candidate;
+        RecordUnfinishedSave(name_);
         return {};
       }
       if (errno != EEXIST) {
-        return LastError();
+        return LastSystemError();
       }
     }
     return std::make_error_code(std::errc::file_exists);
   }
 
-  int fd() const { return fd_; }
-
-  std::error_code Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? std::error_code{} : LastError();
-  }
-
-  std::error_code MoveTo(const std::string& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0) {
-      return LastError();
+  bool Link(const std::string& name) const {
+    // Through /proc any user may name an unnamed file; without /proc only a privileged one.
+    char own[40];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", file_.Get());
+    if (::linkat(AT_FDCWD, own, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
     }
-    path_.clear();
-    return {};
+    if (errno != ENOENT || ::access("/proc/self/fd", X_OK) == 0) {
+      return false;
+    }
+    return ::linkat(file_.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
   }
 
- private:
-  std::string path_;
-  int fd_ = -1;
+  std::string folder_;
+  std::string stem_;
+  FileDescriptor file_;
+  std::string name_;  // empty while the file has no name of its own
 };
 
 std::error_code KeepOwnerAndMode(int fd, const struct stat& old) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) {
-    return LastError();
+    return LastSystemError();
   }
   if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
     // Only possible with the right to do so; otherwise the saver becomes the owner,
@@ -135,89 +189,78 @@ std::error_code KeepOwnerAndMode(int fd, const struct stat& old) {
     }
   }
   // After the owner: a change of owner clears the set-id bits.
-  return ::fchmod(fd, old.st_mode & 07777) == 0 ? std::error_code{} : LastError();
+  return ::fchmod(fd, old.st_mode & 07777) == 0 ? std::error_code{} : LastSystemError();
 }
 
 void SyncFolder(const std::string& folder) {
   // Makes the rename itself durable; a folder that cannot be synced costs nothing more.
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    (void)::fsync(fd);
-    ::close(fd);
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.IsOpen()) {
+    (void)::fsync(fd.Get());
   }
 }
 
+std::error_code WriteInPlace(const std::string& path, std::string_view content,
+                             const ByteWriter& writer) {
+  // Non-blocking open: a pipe nobody reads fails at once instead of freezing the save.
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen()) {
+    return LastSystemError();
+  }
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return LastSystemError();
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    return LastSystemError();
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && ::ftruncate(file.Get(), 0) != 0) {
+    return LastSystemError();
+  }
+  if (std::error_code error = writer(file.Get(), content)) {
+    return error;
+  }
+  if (regular && ::fsync(file.Get()) != 0) {
+    return LastSystemError();
+  }
+  return file.Close();
+}
+
 std::error_code WriteBeside(const std::string& target, const std::optional<struct stat>& old,
-                            std::string_view content, const ByteWriter& writer) {
+                            std::string_view content, const ByteWriter& writer, NewFileKind kind) {
   const std::string folder = FolderOf(target);
-  PendingFile pending;
-  if (std::error_code error = pending.Create(folder, NameOf(target))) {
+  NewFile file(folder, NameOf(target));
+  if (std::error_code error = file.Create(kind)) {
+    // A folder that takes no new file may still hold one the user may write.
+    if (old && IsRefusal(error)) {
+      return WriteInPlace(target, content, writer);
+    }
     return error;
   }
   if (old) {
-    if (std::error_code error = KeepOwnerAndMode(pending.fd(), *old)) {
+    if (std::error_code error = KeepOwnerAndMode(file.Fd(), *old)) {
       return error;
     }
   }
-  if (std::error_code error = writer(pending.fd(), content)) {
+  if (std::error_code error = writer(file.Fd(), content)) {
     return error;
   }
-  if (::fsync(pending.fd()) != 0) {
-    return LastError();
+  if (::fsync(file.Fd()) != 0) {
+    return LastSystemError();
   }
-  if (std::error_code error = pending.Close()) {
-    return error;
-  }
-  if (std::error_code error = pending.MoveTo(target)) {
+  if (std::error_code error = file.Commit(target)) {
     return error;
   }
   SyncFolder(folder);
   return {};
 }
 
-std::error_code WriteInPlace(const std::string& path, std::string_view content,
-                             const ByteWriter& writer) {
-  // Non-blocking open: a pipe nobody reads fails at once instead of freezing the save.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return LastError();
-  }
-  std::error_code error;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = LastError();
-  }
-  if (!error) {
-    error = writer(fd, content);
-  }
-  if (::close(fd) != 0 && !error) {
-    error = LastError();
-  }
-  return error;
-}
-
 }  // namespace
 
-std::error_code WriteAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return LastError();
-    }
-    // A write that takes nothing would otherwise be tried for ever.
-    if (written == 0) {
-      return std::make_error_code(std::errc::no_space_on_device);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
 std::error_code ReplaceFileContent(std::string_view path, std::string_view content,
-                                   const ByteWriter& writer) {
+                                   const ByteWriter& writer, NewFileKind kind) {
   // A NUL would cut the name short and send the content to another file.
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     return std::make_error_code(std::errc::invalid_argument);
@@ -233,18 +276,18 @@ std::error_code ReplaceFileContent(std::string_view path, std::string_view conte
   }
   if (::lstat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) {
-      return LastError();
+      return LastSystemError();
     }
-    return WriteBeside(target, std::nullopt, content, writer);
+    return WriteBeside(target, std::nullopt, content, writer, kind);
   }
   if (!S_ISREG(info.st_mode)) {
     return WriteInPlace(target, content, writer);
   }
   // A read-only file stays read-only: the folder's rights alone would let it be replaced.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    return LastError();
+    return LastSystemError();
   }
-  return WriteBeside(target, info, content, writer);
+  return WriteBeside(target, info, content, writer, kind);
 }
 
 }  // namespace linkrake

@@ -4,24 +4,33 @@
 #include <string_view>
 #include <system_error>
 
+#include "output/FileDescriptor.h"
+
 namespace linkrake {
 
 // Writes all of `bytes` to the open descriptor `fd`; an empty error code means done.
 // The seam through which a test makes a write fail part-way.
 using ByteWriter = std::function<std::error_code(int fd, std::string_view bytes)>;
 
-// Loops over short writes and interruptions until every byte is written; a write that takes
-// no byte counts as a full disk.
-std::error_code WriteAllBytes(int fd, std::string_view bytes);
+// Where the new content waits until it is complete. By default in an unnamed file in the
+// target's folder, where the file system has them; else, and with NamedOnly, under a hidden
+// name beside the target.
+enum class NewFileKind { UnnamedWherePossible, NamedOnly };
 
 // Puts `content` in the file at `path`, creating it when it does not exist.
-// A regular file is replaced only once a new file beside it is completely written,
-// flushed and closed; on any failure the new file is removed and the old one is left
-// as it was. An existing file keeps its permission bits (and, where allowed, its
-// owner); a file the user may not write is not replaced. A symbolic link is written
-// through: its final target gets the content and the link stays a link. A device or
-// pipe is written in place (there is nothing to replace), without waiting for a reader.
+// A regular file is replaced only once a new file in its folder is completely written and
+// flushed; on any failure the new file is removed and the old one is left as it was. The new
+// file has no name until it is complete, so a program killed meanwhile leaves nothing behind;
+// where the file system cannot do that, its hidden name is recorded for RemoveUnfinishedSave
+// (UnfinishedSave.h), which a handler of the signal that ends the program calls.
+// An existing file keeps its permission bits (and, where allowed, its owner); a file the user
+// may not write is not replaced. A file the user may write in a folder where no new file can be
+// made is written in place: emptied, then written, so a failure there is reported but the old
+// content is gone. A symbolic link is written through: its final target gets the content and
+// the link stays a link. A device or pipe is written in place (there is nothing to replace),
+// without waiting for a reader.
 std::error_code ReplaceFileContent(std::string_view path, std::string_view content,
-                                   const ByteWriter& writer = WriteAllBytes);
+                                   const ByteWriter& writer = WriteAllBytes,
+                                   NewFileKind kind = NewFileKind::UnnamedWherePossible);
 
 }  // namespace linkrake

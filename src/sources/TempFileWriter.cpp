@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "output/OutputFile.h"
+#include "output/FileDescriptor.h"
 
 namespace linkrake {
 
@@ -35,29 +35,6 @@ FileWriteResult systemError(const std::string& path, std::string_view doing) {
   return {false, path + ": " + std::string(doing) + ": " + std::strerror(error)};
 }
 
-// Closes on every early return; the last close is done by hand so that its failure counts.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return m_fd; }
-  int release() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
-  }
-
- private:
-  int m_fd;
-};
-
 }  // namespace
 
 FileWriteResult WriteTempFile(const std::string& path, std::string_view bytes) {
@@ -74,8 +51,8 @@ FileWriteResult WriteTempFile(const std::string& path, std::string_view bytes) {
   // No O_TRUNC: nothing is emptied before it is known to be ours. O_NONBLOCK keeps a
   // planted FIFO from blocking the open until someone reads it.
   const int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | kNoFollow | kCloseOnExec;
-  Descriptor file(::open(path.c_str(), flags, kOwnerOnly));
-  if (file.get() < 0) {
+  FileDescriptor file(::open(path.c_str(), flags, kOwnerOnly));
+  if (file.Get() < 0) {
     if (errno == ELOOP) {
       return refused(path, "is a symbolic link");
     }
@@ -83,14 +60,14 @@ FileWriteResult WriteTempFile(const std::string& path, std::string_view bytes) {
   }
 
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
+  if (::fstat(file.Get(), &info) != 0) {
     return systemError(path, "cannot examine");
   }
   if (!S_ISREG(info.st_mode)) {
     return refused(path, "is not a regular file");
   }
-  const int statusFlags = ::fcntl(file.get(), F_GETFL);
-  if (statusFlags < 0 || ::fcntl(file.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+  const int statusFlags = ::fcntl(file.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(file.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
     return systemError(path, "cannot set up");
   }
   if (info.st_uid != ::geteuid()) {
@@ -99,18 +76,18 @@ FileWriteResult WriteTempFile(const std::string& path, std::string_view bytes) {
   if (info.st_nlink != 1) {
     return refused(path, "has other names (hard links)");
   }
-  if ((info.st_mode & 07777) != kOwnerOnly && ::fchmod(file.get(), kOwnerOnly) != 0) {
+  if ((info.st_mode & 07777) != kOwnerOnly && ::fchmod(file.Get(), kOwnerOnly) != 0) {
     return systemError(path, "cannot restrict its permissions");
   }
-  if (::ftruncate(file.get(), 0) != 0) {
+  if (::ftruncate(file.Get(), 0) != 0) {
     return systemError(path, "cannot empty");
   }
 
-  if (const std::error_code error = WriteAllBytes(file.get(), bytes)) {
+  if (const std::error_code error = WriteAllBytes(file.Get(), bytes)) {
     return refused(path, "cannot write: " + error.message());
   }
 
-  if (::close(file.release()) != 0) {
+  if (file.Close()) {
     return systemError(path, "cannot close");
   }
   return {true, {}};

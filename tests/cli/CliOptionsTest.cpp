@@ -179,11 +179,14 @@ TEST(CliExitStatus, HelpAndVersion) {
   const auto help = RunCliWith({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
-  for (const char* option :
-       {"--kind", "--keep-duplicates", "--exclude", "--base", "--url", "--format", "-o",
-        "--progress", "--no-progress", "--null", "--version"}) {
+  for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
+                             "--format", "-o", "--progress", "--no-progress", "--null", "--version",
+                             "--recursive", "--follow", "--decompress"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(help.out.find("\nHome page: <http://www.morvane.example>\nReport problems through "
+                          "the home page"),
+            std::string::npos);
   EXPECT_EQ(help.err, "");
   const auto version = RunCliWith({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/Sanitizers.h"
 #include "support/TempDir.h"
@@ -24,6 +26,9 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::TempDir;
+
+// One gzip member, as the gzip program writes it.
+std::string GzipMember(std::string_view text) { return test::Compress(text, test::Wrapping::Gzip); }
 
 struct ProgramRun {
   int status = -1;
@@ -91,6 +96,30 @@ TEST(CliProgram, RunsAsACommand) {
   const std::string secret = dir.Write("secret.html", "http://secret/\n");
   ::chmod(secret.c_str(), 0);
   ::chmod(dir.Path().c_str(), 0755);
+  // A tree for -r: files in the order of their names folder by folder (b/ before b.txt), a
+  // link to a file, and a link back to the top.
+  const std::string tree = dir.File("tree");
+  std::filesystem::create_directories(tree + "/b");
+  dir.Write("tree/a.html", "http://a/\n");
+  dir.Write("tree/b/c.txt", "http://c/ http://a/\n");
+  dir.Write("tree/b.txt", "http://b/\n");
+  std::filesystem::create_symlink("a.html", tree + "/linked.html");
+  std::filesystem::create_symlink("..", tree + "/b/up");
+  // A folder nobody but root may read, in a tree of its own.
+  const std::string locked = dir.File("locked");
+  const std::string closed = locked + "/closed";
+  std::filesystem::create_directories(closed);
+  dir.Write("locked/open.txt", "http://open/\n");
+  ::chmod(locked.c_str(), 0755);
+  ::chmod(closed.c_str(), 0);
+  // gzip: two members, one whose check sum is wrong, one cut short, and plain text.
+  const std::string members =
+      dir.Write("two.gz", GzipMember("http://m1/\n") + GzipMember("<a href=\"m2\">\n"));
+  std::string badSum = GzipMember("http://bad/\n");
+  badSum[badSum.size() - 8] ^= 1;
+  const std::string corrupt = dir.Write("bad.gz", badSum);
+  const std::string full = GzipMember("http://cut/\n");
+  const std::string cut = dir.Write("cut.gz", full.substr(0, full.size() - 3));
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -234,6 +263,54 @@ TEST(CliProgram, RunsAsACommand) {
        0,
        "http://b/\n",
        "\r["},
+      {"-r: the files below in the order of names, links passed over",
+       {"-r", "--unsorted", "--keep-duplicates", tree},
+       "",
+       0,
+       "http://a/\nhttp://c/\nhttp://a/\nhttp://b/\n",
+       ""},
+      {"-r: one sorted list", {"-r", tree}, "", 0, "http://a/\nhttp://b/\nhttp://c/\n", ""},
+      {"-rL follows links, not back into the tree",
+       {"-rL", "--unsorted", "--keep-duplicates", tree},
+       "",
+       0,
+       "http://a/\nhttp://c/\nhttp://a/\nhttp://b/\nhttp://a/\n",
+       "linkrake-cli: " + tree + "/b/up: a symbolic link to a folder it lies in, not followed\n"},
+      {"a folder without -r", {tree}, "", 1, "", "linkrake-cli: " + tree + ": Is a directory\n"},
+      {"-r: a folder that cannot be read inside: nothing listed",
+       {"-r", locked},
+       "",
+       1,
+       "",
+       "linkrake-cli: " + locked + "/closed: Permission denied\n",
+       true},
+      {"-z: two gzip members are one input",
+       {"-z", members},
+       "",
+       0,
+       "http://m1/\nhttp://www.morvane.example/m2\n",
+       ""},
+      {"-z: standard input",
+       {"-z", "--kind", "http"},
+       GzipMember("http://in/\n") + GzipMember("") + GzipMember("http://in2/\n"),
+       0,
+       "http://in/\nhttp://in2/\n",
+       ""},
+      {"-z: a wrong check sum, data cut short and plain text: each named, nothing listed",
+       {"-z", members, corrupt, cut, page},
+       "",
+       1,
+       "",
+       "linkrake-cli: " + corrupt + ": corrupt gzip data (incorrect data check)\nlinkrake-cli: " +
+           cut + ": unexpected end of gzip data, the input is cut short\nlinkrake-cli: " + page +
+           ": not in gzip format\n"},
+      {"-z: an empty input", {"-z", "-"}, "", 1, "", "linkrake-cli: standard input: not in gzip"},
+      {"a read failing midway names the system's reason",
+       {"/proc/self/mem"},
+       "",
+       1,
+       "",
+       "linkrake-cli: /proc/self/mem: Input/output error\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -247,6 +324,7 @@ TEST(CliProgram, RunsAsACommand) {
       EXPECT_EQ(run->err, "");
     }
   }
+  ::chmod(closed.c_str(), 0755);  // so that the folder can be removed
 }
 
 // libcurl and its many libraries load only for a download: the loader's own log says which
@@ -346,7 +424,74 @@ TEST(CliProgram, StreamingKeepsMemoryConstant) {
   EXPECT_EQ(written, links);
 }
 
-TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
+// gzip input streams through: half a gigabyte of text, as many members, under a quarter of a
+// gigabyte of memory.
+TEST(CliProgram, DecompressingKeepsMemoryConstant) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  std::string text;
+  while (text.size() < (std::size_t{1} << 20)) text += "see http://h/ and <a href=\"x\">\n";
+  const std::string member = GzipMember(text);
+  std::string archive;
+  for (int i = 0; i < 512; ++i) archive += member;
+  archive += GzipMember("http://end/\n");
+  const std::string path = dir.Write("crawl.gz", archive);
+  const auto run = RunProgram(dir, {"-z", path}, "", false, rlim_t{256} << 20);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 0) << run->err;
+  EXPECT_EQ(run->out, "http://end/\nhttp://h/\nhttp://www.morvane.example/x\n");
+  EXPECT_EQ(run->err, "");
+}
+
+// The bounds on a download in the program itself: one that trickles fails after the slow span
+// (30 seconds), one that goes on and on after --max-time. Both run at once.
+TEST(CliProgram, ASlowOrEndlessDownloadFails) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  test::ClearProxyEnvironment();
+  test::LocalServer server;
+  const auto stream = [](std::string piece, std::chrono::milliseconds every) {
+    return [piece, every](const httplib::Request&, httplib::Response& response) {
+      test::StreamSlowly(response, piece, every, 50s);
+    };
+  };
+  server.Routes().Get("/trickle", stream("http://t/ ", 200ms));
+  server.Routes().Get("/endless", stream(std::string(4096, 'y'), 20ms));
+  server.Start();
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+    std::chrono::seconds atLeast;
+    std::chrono::seconds below;
+  } cases[] = {
+      {{"--url", server.Url("/trickle")},
+       "(The download was slower than 1024 bytes a second over 30 s.)\n",
+       29s,
+       50s},
+      {{"--url", server.Url("/endless"), "--max-time", "2"},
+       "(The download took longer than 2 s.)\n",
+       1s,
+       10s},
+  };
+  std::vector<std::thread> runs;
+  for (const auto& c : cases) {
+    runs.emplace_back([&c] {
+      TempDir dir;
+      const auto started = Clock::now();
+      const auto run = RunProgram(dir, c.args, "");
+      const auto took = Clock::now() - started;
+      ASSERT_TRUE(run);
+      EXPECT_EQ(run->status, 3) << c.args[1];
+      EXPECT_EQ(run->out, "");
+      EXPECT_EQ(run->err, "linkrake-cli: Unable to read data " + c.reason);
+      EXPECT_GE(took, c.atLeast) << c.args[1];
+      EXPECT_LT(took, c.below) << c.args[1];
+    });
+  }
+  for (std::thread& run : runs) run.join();
+}
+
+TEST(CliProgram, WritesTheOutputFileAlsoInAReadOnlyFolder) {
   TempDir dir;
   const std::string page = dir.Write("page.html", "http://b/\n");
   auto written = RunProgram(dir, {"--format", "getright", "-o", dir.File("list"), page}, "");
@@ -354,19 +499,25 @@ TEST(CliProgram, WritesTheOutputFileAndRefusesAReadOnlyFolder) {
   EXPECT_EQ(written->status, 0);
   EXPECT_EQ(ReadFileBytes(dir.File("list")), "URL: http://b/\r\n");
 
-  // Permission bits bind nobody as root: the program runs as an ordinary user.
+  // A file the user may write in a folder where no new file can be made is written in place; a
+  // new file there cannot be made. Permission bits bind nobody as root: the program runs as an
+  // ordinary user.
   const std::string box = dir.File("box");
   ::mkdir(box.c_str(), 0755);
   const std::string old = dir.Write("box/links.txt", "old\r\n");
   ::chmod(dir.Path().c_str(), 0777);
   ::chmod(old.c_str(), 0666);
   ::chmod(box.c_str(), 0555);
-  const auto refused = RunProgram(dir, {"-o", old, page}, "", true);
-  if (!refused) GTEST_SKIP() << "cannot run the program as another user";
+  const auto inPlace = RunProgram(dir, {"-o", old, page}, "", true);
+  if (!inPlace) GTEST_SKIP() << "cannot run the program as another user";
+  EXPECT_EQ(inPlace->status, 0) << inPlace->err;
+  EXPECT_EQ(inPlace->err, "");
+  EXPECT_EQ(ReadFileBytes(old), "http://b/\r\n");
+  const std::string fresh = box + "/new.txt";
+  const auto refused = RunProgram(dir, {"-o", fresh, page}, "", true);
+  ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 1);
-  EXPECT_EQ(refused->out, "");
-  EXPECT_EQ(refused->err, "linkrake-cli: " + old + ": Permission denied\n");
-  EXPECT_EQ(ReadFileBytes(old), "old\r\n");
+  EXPECT_EQ(refused->err, "linkrake-cli: " + fresh + ": Permission denied\n");
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(box)) {
     (void)entry;

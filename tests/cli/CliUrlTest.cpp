@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -33,6 +34,13 @@ class CliUrl : public ::testing::Test {
       while (body.size() < 200000) body += "filler without links, line after line\n";
       body += "<a href=\"http://last.example/\">last</a>";
       res.set_content(body, "text/html");
+    });
+    // A compressed file as such, not compressed for the transfer.
+    server_.Routes().Get("/links.gz", [](const httplib::Request&, httplib::Response& res) {
+      using test::Wrapping;
+      res.set_content(test::Compress("http://one/\n", Wrapping::Gzip) +
+                          test::Compress("http://two/\n", Wrapping::Gzip),
+                      "application/gzip");
     });
     server_.Routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("", "text/html");
@@ -99,6 +107,8 @@ TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
       {{"--url", "http://" + Address("/moved")},
        {page + "/next.html", page + "/top.html", "http://other.example/"}},
       {{"--url", "http://" + Address("/empty")}, {}},
+      {{"-z", "--url", Address("/links.gz")}, {"http://one/", "http://two/"}},
+      {{"-z", "--url", page}, {}, 1, "linkrake-cli: " + page + ": not in gzip format\n"},
   };
   for (const auto& c : cases) {
     const auto result = RunCliWith(c.args);

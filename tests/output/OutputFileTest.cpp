@@ -157,12 +157,44 @@ TEST_P(ReadOnlyTarget, IsReportedAndLeftAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Output, ReadOnlyTarget,
-    testing::Values(ReadOnlyCase{"NewFileInReadOnlyFolder", 0555, false, 0},
-                    ReadOnlyCase{"WritableFileInReadOnlyFolder", 0555, true, 0666},
-                    ReadOnlyCase{"ReadOnlyFileInOpenFolder", 0777, true, 0444}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Output, ReadOnlyTarget,
+                         testing::Values(ReadOnlyCase{"NewFileInReadOnlyFolder", 0555, false, 0},
+                                         ReadOnlyCase{"ReadOnlyFileInOpenFolder", 0777, true,
+                                                      0444}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// No new file can be made beside it, but the file itself may be written: it is, in place, and
+// stays the same file with its permission bits. A write failing there is reported.
+TEST(OutputInPlace, WritableFileInReadOnlyFolderIsWrittenInPlace) {
+  test::TempFolder folder;
+  const std::string box = folder / "box";
+  std::filesystem::create_directory(box);
+  const std::string target = box + "/links.txt";
+  WriteBytes(target, kOld);
+  ::chmod(target.c_str(), 0646);
+  ::chmod(box.c_str(), 0555);
+  struct stat before {};
+  ::stat(target.c_str(), &before);
+
+  const auto saved =
+      RunUnprivileged([&] { return SaveLinks(kTwo, box + "/links", "", 1, "").message; });
+  if (!saved) {
+    GTEST_SKIP() << "cannot drop privileges to check permission bits";
+  }
+  EXPECT_EQ(*saved, "");
+  EXPECT_EQ(ReadBytes(target), kTwoPlain);
+  struct stat after {};
+  ::stat(target.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(test::ModeOf(target), 0646);
+  EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
+
+  const auto failed = RunUnprivileged(
+      [&] { return SaveLinks(kTwo, box + "/links", "", 3, "", FailHalfway).message; });
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(*failed, Failure(target));
+  EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
+}
 
 TEST(OutputFailedWrite, KeepsOldFileAndLeavesNothingBehind) {
   for (const bool existed : {true, false}) {

@@ -19,21 +19,6 @@ using namespace std::chrono_literals;
 using test::LocalServer;
 using Clock = std::chrono::steady_clock;
 
-// Sends `piece` every `every`, for as long as the reader keeps reading (at most 20 s); not a
-// text type, which the server would compress and so hold back.
-void Trickle(httplib::Response& response, std::string piece, std::chrono::milliseconds every) {
-  const auto until = Clock::now() + 20s;
-  response.set_chunked_content_provider(
-      "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
-        if (Clock::now() > until) {
-          sink.done();
-          return true;
-        }
-        std::this_thread::sleep_for(every);
-        return sink.write(piece.data(), piece.size());
-      });
-}
-
 class UrlReaderBoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,11 +39,11 @@ class UrlReaderBoundsTest : public ::testing::Test {
     });
     // A byte every 150 ms: it never stalls, but it is far below any usable speed.
     routes.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
-      Trickle(response, "x", 150ms);
+      test::StreamSlowly(response, "x", 150ms, 20s);
     });
     // Fast enough, but endless.
     routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-      Trickle(response, std::string(4096, 'y'), 20ms);
+      test::StreamSlowly(response, std::string(4096, 'y'), 20ms, 20s);
     });
     server.Start();
   }

@@ -1,4 +1,4 @@
-#include "Compress.h"
+#include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "SelfSignedCert.h"
 #include "sources/CUrlReader.h"

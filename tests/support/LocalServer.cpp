@@ -10,6 +10,20 @@
 
 namespace linkrake::test {
 
+void StreamSlowly(httplib::Response& response, std::string piece, std::chrono::milliseconds every,
+                  std::chrono::milliseconds atMost) {
+  const auto until = std::chrono::steady_clock::now() + atMost;
+  response.set_chunked_content_provider(
+      "application/octet-stream", [piece, every, until](std::size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() > until) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(every);
+        return sink.write(piece.data(), piece.size());
+      });
+}
+
 LocalServer::LocalServer() : LocalServer(std::make_unique<httplib::Server>(), "http") {}
 
 LocalServer::LocalServer(std::unique_ptr<httplib::Server> server, std::string scheme)

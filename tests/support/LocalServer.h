@@ -44,6 +44,11 @@ class LocalServer {
   bool isReleased_ = false;
 };
 
+// Answers with `piece` every `every` for as long as the client reads, at most `atMost`; not as
+// a text type, which the server would compress and so hold back.
+void StreamSlowly(httplib::Response& response, std::string piece, std::chrono::milliseconds every,
+                  std::chrono::milliseconds atMost);
+
 // A port on 127.0.0.1 that nothing listens on, held for the rest of the process.
 int ClosedPort();
 
