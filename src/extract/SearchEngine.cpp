@@ -174,13 +174,13 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   };
   auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
     if (mayHoldLink) {
-      scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+      scanner.ScanLine(line, passes, base);
       handOn();
     }
     progress_.AdvanceByLine(line.size());
   };
   auto scanOnly = [&](std::string_view line, bool) {
-    scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    scanner.ScanLine(line, passes, base);
     handOn();
   };
   bool readAll = true;
@@ -238,7 +238,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         const bool last = index + 1 == chunks.size();
         chunk.endsInput =
             SplitLines<true>(piece.data(), piece.size(), last, [&](std::string_view line, bool) {
-              scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+              scanner.ScanLine(line, passes, base);
             }).endOfInput;
         if (chunk.endsInput) {
           std::size_t stop = stopAfter.load();
