@@ -104,6 +104,26 @@ __attribute__((target("avx2"))) std::size_t SkipEventlessAvx2(const char* data, 
   return i;
 }
 
+// The stop search 64 bytes a round; returns where the rounds stopped (a stop, or fewer than
+// 64 bytes left).
+__attribute__((target("avx2"))) std::size_t SkipStoplessAvx2(const char* data, std::size_t i,
+                                                             std::size_t end) {
+  while (i + 64 <= end) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const __m256i stopsA = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_setzero_si256()),
+                                           _mm256_cmpeq_epi8(a, _mm256_set1_epi8(0x1A)));
+    const __m256i stopsB = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_setzero_si256()),
+                                           _mm256_cmpeq_epi8(b, _mm256_set1_epi8(0x1A)));
+    const std::uint64_t mask =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(stopsA)) |
+        (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(stopsB))} << 32);
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 64;
+  }
+  return i;
+}
+
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -117,6 +137,9 @@ std::size_t FindLinkCandidate(const char* data, std::size_t from, std::size_t en
 }
 
 std::size_t FindStop(const char* data, std::size_t from, std::size_t end) {
+#if defined(LINKRAKE_HAVE_AVX2)
+  if (kAvx2) from = SkipStoplessAvx2(data, from, end);
+#endif
   return FindFirst(
       data, from, end, [](const char* at16) { return StopBits(at16); },
       [&](std::size_t i) { return IsStop(data[i]); });
