@@ -209,7 +209,10 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
 
   std::vector<LinkList> lists(threads);
-  for (LinkList& own : lists) own.SetUnique(options_.removeDuplicates);
+  for (LinkList& own : lists) {
+    own.SetUnique(options_.removeDuplicates);
+    own.SetSortThreads(1);  // the threads each sort their own list at once
+  }
   std::vector<std::exception_ptr> errors(threads);
   std::atomic<std::size_t> stopAfter{chunks.size()};  // no chunk past a 0x1A is needed
   std::atomic<std::uint64_t> bytesDone{0};
