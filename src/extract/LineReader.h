@@ -82,10 +82,10 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   bool nulKnown = false;
   bool candKnown = false;
   // The first NUL or 0x1A in [from, limit), or limit. What the last search covered is kept,
-  // and a search looks a little beyond what was asked (a few KB, not to the end of the bytes):
+  // and a search looks a little beyond what was asked (1 KB, not to the end of the bytes):
   // in link-dense text one search serves many lines, and text whose links are rare is not
   // searched twice.
-  constexpr std::size_t kStopLookAhead = 4096;
+  constexpr std::size_t kStopLookAhead = 1024;
   std::size_t stopFrom = 1;   // the last search covered [stopFrom, stopLimit)
   std::size_t stopLimit = 0;  // and found its first stop at stopAt (stopLimit: none)
   std::size_t stopAt = 0;
