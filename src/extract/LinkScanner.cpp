@@ -12,8 +12,9 @@
 namespace linkrake {
 namespace {
 
-// A target is taken as it stands, without the base, when this occurs anywhere from its start
-// on in the line, or when the target itself begins with one of the addresses after it.
+// A target of a LinkRule::Target kind is taken as it stands, without the base, when
+// kAbsoluteMark occurs anywhere from its start on in the line, or when the target itself
+// begins with one of kOwnSchemes.
 constexpr std::string_view kAbsoluteMark = "http://";
 constexpr std::string_view kOwnSchemes[] = {"https://", "ftp://"};
 constexpr auto npos = std::string_view::npos;
