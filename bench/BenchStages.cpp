@@ -47,7 +47,7 @@ StageTimes TimeStages(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     const auto start = Clock::now();
     LineReader(file.get()).ForEachLinkLine([&](std::string_view line) {
-      scanner.ScanLine(line, true, true, true, "http://www.morvane.example");
+      scanner.ScanLine(line, Passes::All(), "http://www.morvane.example");
     });
     times.scan = Since(start);
   }

@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace linkrake::fuzz;
   FuzzBytes bytes(data, size);
   const std::uint8_t choices = bytes.TakeByte();
-  const auto choice = static_cast<PassChoice>(choices & 3);
+  const auto choice = Passes::Choice(choices & 3);
   const bool removeDups = (choices & 4) != 0;
   const bool excludeOn = (choices & 8) != 0;
   const bool showsProgress = (choices & 16) == 0;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string base = rawBase;
   ApplyBaseRule(base);
   SearchOptions options;
-  options.passes = Passes::For(choice);
+  options.passes = choice;
   options.base = base;
   options.removeDuplicates = removeDups;
   options.excludeOn = excludeOn;
@@ -213,9 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LinkList scanned;
   CountingSink referenceMessages;
   CLinkScanner scanner(scanned, referenceMessages);
-  const Passes passes = Passes::For(choice);
+  const Passes passes = choice;
   for (const std::string& line : ReferenceLines(file)) {
-    scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    scanner.ScanLine(line, passes, base);
   }
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < scanned.GetItemCount(); ++i) {

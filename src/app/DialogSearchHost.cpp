@@ -49,11 +49,17 @@ std::string& DialogSearchHost::Exclude() { return dialog_.m_strExclude; }
 
 void DialogSearchHost::UpdateData(bool saveAndValidate) { dialog_.UpdateData(saveAndValidate); }
 
-PassChoice DialogSearchHost::GetPassChoice() {
-  if (dialog_.m_ahrefRadio && dialog_.m_ahrefRadio->isChecked()) return PassChoice::Ahref;
-  if (dialog_.m_httpRadio && dialog_.m_httpRadio->isChecked()) return PassChoice::Http;
-  if (dialog_.m_ftpRadio && dialog_.m_ftpRadio->isChecked()) return PassChoice::Ftp;
-  return PassChoice::All;
+Passes DialogSearchHost::GetPasses() {
+  // Each kind of link has an option button that bears its label; the button that bears none,
+  // "All", runs every pass.
+  for (const QRadioButton* button : dialog_.findChildren<QRadioButton*>()) {
+    if (!button->isChecked()) continue;
+    const std::string text = GetWindowText(button);
+    for (std::size_t kind = 0; kind < kLinkKindCount; ++kind) {
+      if (kLinkKinds[kind].label == text) return Passes::Only(kind);
+    }
+  }
+  return Passes::All();
 }
 
 bool DialogSearchHost::IsRemoveDupsChecked() {

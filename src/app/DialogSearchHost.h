@@ -27,7 +27,7 @@ class DialogSearchHost : public ISearchDialog {
   std::string& Exclude() override;
   void UpdateData(bool saveAndValidate) override;
 
-  PassChoice GetPassChoice() override;
+  Passes GetPasses() override;
   bool IsRemoveDupsChecked() override;
   bool IsRemoveLinesChecked() override;
   void SetItemCountText(const std::string& text) override;

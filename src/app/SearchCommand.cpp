@@ -48,7 +48,7 @@ CSearchCommand::Outcome CSearchCommand::Run() {
   dialog_.InsertColumn();
 
   SearchOptions options = tuning_;
-  options.passes = Passes::For(dialog_.GetPassChoice());
+  options.passes = dialog_.GetPasses();
   options.base = dialog_.Base();
   options.removeDuplicates = dialog_.IsRemoveDupsChecked();
   options.excludeOn = dialog_.IsRemoveLinesChecked();

@@ -27,7 +27,7 @@ class ISearchDialog : public IMessageSink, public IProgressBar {
   virtual std::string& Exclude() = 0;
   virtual void UpdateData(bool saveAndValidate) = 0;
 
-  virtual PassChoice GetPassChoice() = 0;
+  virtual Passes GetPasses() = 0;
   virtual bool IsRemoveDupsChecked() = 0;
   virtual bool IsRemoveLinesChecked() = 0;
   virtual void SetItemCountText(const std::string& text) = 0;

@@ -118,7 +118,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                             (options.progress == ProgressMode::Auto && errTerminal);
   CliEvents events(err, drawProgress, options.progress == ProgressMode::Auto);
   SearchOptions search;
-  search.passes = Passes::For(options.kind);
+  search.passes = options.kind;
   search.base = base;
   search.removeDuplicates = options.removeDuplicates;
   search.excludeOn = options.exclude;

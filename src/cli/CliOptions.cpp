@@ -8,8 +8,46 @@
 
 namespace linkrake {
 
-const char kCliUsage[] =
-    "usage: linkrake-cli [--kind all|ahref|http|ftp] [--keep-duplicates] [--exclude TEXT]\n"
+namespace {
+
+// The kinds of link by their --kind names: "all" first, then kLinkKinds in order, separated
+// by `between` (the last by `last`), each followed by its button's text when `labels`.
+std::string KindNames(std::string_view between, std::string_view last, bool labels) {
+  std::string text = labels ? "all (default)" : "all";
+  for (std::size_t i = 0; i < kLinkKindCount; ++i) {
+    text += i + 1 == kLinkKindCount ? last : between;
+    text += kLinkKinds[i].name;
+    if (labels) text.append(" (").append(kLinkKinds[i].label).append(")");
+  }
+  return text;
+}
+
+// The --kind line of the help, its words wrapped under the column where descriptions begin.
+std::string KindHelp() {
+  constexpr std::size_t kIndent = 22;
+  constexpr std::size_t kWidth = 92;
+  std::string text = "  --kind KIND         which links:";
+  std::size_t lineStart = 0;
+  const std::string names = KindNames(", ", ", ", true);
+  for (std::size_t from = 0; from < names.size();) {
+    const std::size_t space = std::min(names.find(' ', from), names.size());
+    const std::string_view word = std::string_view(names).substr(from, space - from);
+    if (text.size() - lineStart + 1 + word.size() > kWidth) {
+      text += "\n";
+      lineStart = text.size();
+      text.append(kIndent - 1, ' ');
+    }
+    text.append(" ").append(word);
+    from = space + 1;
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
+const std::string kCliUsage =
+    "usage: linkrake-cli [--kind " + KindNames("|", "|", false) +
+    "] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
     "                    [--progress|--no-progress] [--unsorted] [-z]\n"
     "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
@@ -22,7 +60,7 @@ const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
                            "This is free software: you are free to change and redistribute it.\n"
                            "There is NO WARRANTY, to the extent permitted by law.\n";
 
-const char kCliHelp[] =
+const std::string kCliHelp =
     "\nLists the links in the FILEs (- or no FILE reads standard input), or in the page at\n"
     "ADDRESS, one a line, sorted; several FILEs make one list. An input that cannot be read is\n"
     "reported, the others are still searched, and nothing is listed (exit status 1).\n"
@@ -33,8 +71,8 @@ const char kCliHelp[] =
     "                      back to a folder it lies in is reported and not followed\n"
     "  -z, --decompress    every input is gzip data (files, standard input, the download),\n"
     "                      also several members one after the other; data that is not gzip,\n"
-    "                      corrupt or cut short is an input that cannot be read\n"
-    "  --kind KIND         which links: all (default), ahref (<a href=\"...\">), http, ftp\n"
+    "                      corrupt or cut short is an input that cannot be read\n" +
+    KindHelp() +
     "  --keep-duplicates   keep links that occur more than once\n"
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
     "  --base TEXT         base location for relative links (default: the maker's site, or\n"
@@ -77,12 +115,10 @@ std::string CliHelpText() {
 
 namespace {
 
-std::optional<PassChoice> ParseKind(const std::string& text) {
-  if (text == "all") return PassChoice::All;
-  if (text == "ahref") return PassChoice::Ahref;
-  if (text == "http") return PassChoice::Http;
-  if (text == "ftp") return PassChoice::Ftp;
-  return std::nullopt;
+std::optional<Passes> ParseKind(const std::string& text) {
+  Passes passes;
+  if (!Passes::Named(text, passes)) return std::nullopt;
+  return passes;
 }
 
 std::optional<SaveFormat> ParseFormat(const std::string& text) {
@@ -151,7 +187,7 @@ CliParse ParseCliOptions(const std::vector<std::string>& given) {
     if (arg == "--kind") {
       const auto text = value();
       const auto kind = text ? ParseKind(*text) : std::nullopt;
-      if (!kind) return {std::nullopt, "--kind takes all, ahref, http or ftp"};
+      if (!kind) return {std::nullopt, "--kind takes " + KindNames(", ", " or ", false)};
       options.kind = *kind;
     } else if (arg == "--keep-duplicates") {
       bool keep = false;

@@ -13,7 +13,7 @@ namespace linkrake {
 enum class ProgressMode { Auto, Always, Never };
 
 struct CliOptions {
-  PassChoice kind = PassChoice::All;
+  Passes kind = Passes::All();
   bool removeDuplicates = true;
   bool exclude = false;  // --exclude given
   std::string excludeText;
@@ -46,8 +46,8 @@ struct CliParse {
 
 CliParse ParseCliOptions(const std::vector<std::string>& args);
 
-extern const char kCliUsage[];
-extern const char kCliHelp[];
+extern const std::string kCliUsage;
+extern const std::string kCliHelp;
 // What --help prints: the usage, the options, the home page and where to report problems.
 std::string CliHelpText();
 // What --version prints: the program, its version and its licence.

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -80,16 +81,21 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   std::size_t nextCand = 0;  // first link candidate at or after the current piece, or size
   bool nulKnown = false;
   bool candKnown = false;
-  // The first NUL or 0x1A at or after a position, looked for once over the whole bytes rather
-  // than line by line: link-dense text has a line with a candidate every few dozen bytes.
-  std::size_t nextStop = 0;
-  bool stopKnown = false;
-  auto NextStop = [&](std::size_t from) {
-    if (!stopKnown || (nextStop < from && nextStop < size)) {
-      nextStop = FindStop(buf, from, size);
-      stopKnown = true;
+  // The first NUL or 0x1A in [from, limit), or limit. What the last search covered is kept,
+  // and a search looks a little beyond what was asked (1 KB, not to the end of the bytes):
+  // in link-dense text one search serves many lines, and text whose links are rare is not
+  // searched twice.
+  constexpr std::size_t kStopLookAhead = 1024;
+  std::size_t stopFrom = 1;   // the last search covered [stopFrom, stopLimit)
+  std::size_t stopLimit = 0;  // and found its first stop at stopAt (stopLimit: none)
+  std::size_t stopAt = 0;
+  auto NextStop = [&](std::size_t from, std::size_t limit) {
+    if (from < stopFrom || from > stopAt || (stopAt == stopLimit && limit > stopLimit)) {
+      stopFrom = from;
+      stopLimit = std::max(limit, std::min(size, from + kStopLookAhead));
+      stopAt = FindStop(buf, from, stopLimit);
     }
-    return nextStop;
+    return stopAt < limit ? stopAt : limit;
   };
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t knownCand = kNone;  // a candidate found by the event search
@@ -97,7 +103,7 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   auto emit = [&](std::size_t begin, std::size_t end) {
     if constexpr (kOnlyLinkLines) {
       // Only lines around an event come here. The next NUL is known from the event search.
-      const std::size_t stop = NextStop(begin);
+      const std::size_t stop = NextStop(begin, end);
       std::size_t textEnd = end;
       if (stop < end) {
         const void* nul = std::memchr(buf + stop, 0, end - stop);
@@ -155,7 +161,10 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
       const void* lf = std::memchr(buf + event, '\n', size - event);
       const std::size_t lineEnd =
           lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - buf) : size;
-      if (const std::size_t stop = NextStop(event); stop < lineEnd) {
+      const std::size_t stop = NextStop(event, lineEnd);
+      // No stop lies between pos and the event either: the event was the first thing found.
+      stopFrom = std::min(stopFrom, lineStart);
+      if (stop < lineEnd) {
         if (const void* eof = std::memchr(buf + stop, 0x1A, lineEnd - stop)) {
           endInputAt(static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
           pos = lineStart;

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "extract/LinkKinds.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,8 +16,14 @@
 namespace linkrake {
 namespace {
 
+constexpr std::size_t kPairCount = kCandidatePairs.count;
+
 inline bool IsPair(const char* at) {
-  return (at[0] == ':' && at[1] == '/') || (at[0] == '=' && at[1] == '"');
+  bool pair = false;
+  for (std::size_t i = 0; i < kPairCount; ++i) {
+    pair = pair || (at[0] == kCandidatePairs.pairs[i][0] && at[1] == kCandidatePairs.pairs[i][1]);
+  }
+  return pair;
 }
 
 inline bool IsStop(char ch) { return ch == 0 || ch == 0x1A; }
@@ -25,9 +33,12 @@ inline bool IsStop(char ch) { return ch == 0 || ch == 0x1A; }
 inline unsigned PairBits(const char* at) {
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-  const __m128i pairs = _mm_or_si128(
-      _mm_and_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8(':')), _mm_cmpeq_epi8(b, _mm_set1_epi8('/'))),
-      _mm_and_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8('=')), _mm_cmpeq_epi8(b, _mm_set1_epi8('"'))));
+  __m128i pairs = _mm_setzero_si128();
+  for (std::size_t i = 0; i < kPairCount; ++i) {
+    const std::string_view pair = kCandidatePairs.pairs[i];
+    pairs = _mm_or_si128(pairs, _mm_and_si128(_mm_cmpeq_epi8(a, _mm_set1_epi8(pair[0])),
+                                              _mm_cmpeq_epi8(b, _mm_set1_epi8(pair[1]))));
+  }
   return static_cast<unsigned>(_mm_movemask_epi8(pairs));
 }
 
@@ -68,11 +79,13 @@ std::size_t FindFirst(const char* data, std::size_t from, std::size_t end, Bits 
 __attribute__((target("avx2"))) inline std::uint32_t EventMask(const char* at) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-  const __m256i pairs =
-      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(':')),
-                                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('/'))),
-                      _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8('=')),
-                                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8('"'))));
+  __m256i pairs = _mm256_setzero_si256();
+  for (std::size_t i = 0; i < kPairCount; ++i) {
+    const std::string_view pair = kCandidatePairs.pairs[i];
+    pairs =
+        _mm256_or_si256(pairs, _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(pair[0])),
+                                                _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pair[1]))));
+  }
   const __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_setzero_si256()),
                                         _mm256_cmpeq_epi8(a, _mm256_set1_epi8(0x1A)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(pairs, stops)));
@@ -85,6 +98,26 @@ __attribute__((target("avx2"))) std::size_t SkipEventlessAvx2(const char* data, 
   while (i + 65 <= end) {
     const std::uint64_t mask =
         EventMask(data + i) | (std::uint64_t{EventMask(data + i + 32)} << 32);
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    i += 64;
+  }
+  return i;
+}
+
+// The stop search 64 bytes a round; returns where the rounds stopped (a stop, or fewer than
+// 64 bytes left).
+__attribute__((target("avx2"))) std::size_t SkipStoplessAvx2(const char* data, std::size_t i,
+                                                             std::size_t end) {
+  while (i + 64 <= end) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+    const __m256i stopsA = _mm256_or_si256(_mm256_cmpeq_epi8(a, _mm256_setzero_si256()),
+                                           _mm256_cmpeq_epi8(a, _mm256_set1_epi8(0x1A)));
+    const __m256i stopsB = _mm256_or_si256(_mm256_cmpeq_epi8(b, _mm256_setzero_si256()),
+                                           _mm256_cmpeq_epi8(b, _mm256_set1_epi8(0x1A)));
+    const std::uint64_t mask =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(stopsA)) |
+        (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(stopsB))} << 32);
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
     i += 64;
   }
@@ -104,6 +137,9 @@ std::size_t FindLinkCandidate(const char* data, std::size_t from, std::size_t en
 }
 
 std::size_t FindStop(const char* data, std::size_t from, std::size_t end) {
+#if defined(LINKRAKE_HAVE_AVX2)
+  if (kAvx2) from = SkipStoplessAvx2(data, from, end);
+#endif
   return FindFirst(
       data, from, end, [](const char* at16) { return StopBits(at16); },
       [&](std::size_t i) { return IsStop(data[i]); });

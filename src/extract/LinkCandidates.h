@@ -3,9 +3,10 @@
 
 namespace linkrake {
 
-// The first position i in [from, end - 1) where ":/" or "=\"" begins, or end when there is none.
-// Every link pattern holds one of the two pairs ("http://" and "ftp://" hold ":/", <a href="
-// holds "=\""), so a line without a candidate cannot yield a link and need not be scanned.
+// The first position i in [from, end - 1) where one of the link kinds' candidate pairs begins
+// (kCandidatePairs: ":/" for "http://" and "ftp://", "=\"" for <a href="), or end when there
+// is none. Every match of a start pattern holds its kind's pair, so a line without a
+// candidate cannot yield a link and need not be scanned.
 std::size_t FindLinkCandidate(const char* data, std::size_t from, std::size_t end);
 
 // The first position i in [from, end) where a candidate pair begins (as above, i + 1 < end) or

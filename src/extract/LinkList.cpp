@@ -168,10 +168,12 @@ void LinkList::TruncateInserted(std::size_t count) {
   ++version_;
 }
 
+void LinkList::SetSortThreads(unsigned threads) { sortThreads_ = threads; }
+
 void LinkList::Settle() const {
   if (sortedCount_ == items_.size()) return;
   const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-  SortTexts(items_.data() + sortedCount_, items_.data() + items_.size());
+  SortTextsOnCores(items_.data() + sortedCount_, items_.data() + items_.size(), sortThreads_);
   std::inplace_merge(items_.begin(), middle, items_.end());
   sortedCount_ = items_.size();
 }

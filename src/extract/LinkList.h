@@ -35,6 +35,9 @@ class LinkList {
   // Sorts what was inserted since the last sort; a list kept in several pieces on several
   // threads can so be sorted by each of them before the pieces are joined.
   void Sort() const { Settle(); }
+  // How many threads a sort may use: 0 (the default) one for every core. A list that is one of
+  // several sorted at once keeps to one.
+  void SetSortThreads(unsigned threads);
   // Takes over every item of other with the memory their texts live in; other is left empty.
   // Duplicates between the two stay (the duplicate filter takes them out).
   void Absorb(LinkList& other);
@@ -88,6 +91,7 @@ class LinkList {
   std::size_t freeSize_ = 0;
   unsigned long long version_ = 0;
   bool unique_ = false;
+  unsigned sortThreads_ = 0;
   std::size_t insertions_ = 0;
   // Open addressing: each slot points at a text in the store, with its size and the upper
   // half of its hash, so that a lookup touches the text only when the hashes agree. A free

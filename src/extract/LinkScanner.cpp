@@ -3,21 +3,27 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace linkrake {
 namespace {
 
-constexpr std::string_view kAnchor = "<a href=\"";
-constexpr std::string_view kHttp = "http://";
-constexpr std::string_view kFtp = "ftp://";
+// A target of a LinkRule::Target kind is taken as it stands, without the base, when
+// kAbsoluteMark occurs anywhere from its start on in the line, or when the target itself
+// begins with one of kOwnSchemes.
+constexpr std::string_view kAbsoluteMark = "http://";
+constexpr std::string_view kOwnSchemes[] = {"https://", "ftp://"};
 constexpr auto npos = std::string_view::npos;
 
 // The next position of one byte at or after a position; a line with many links is searched
 // once from left to right rather than once per link.
 class NextByte {
  public:
+  NextByte() = default;
   explicit NextByte(char ch) : ch_(ch) {}
   std::size_t From(std::string_view line, std::size_t from) {
     if (!known_ || (at_ != npos && at_ < from)) {
@@ -28,52 +34,66 @@ class NextByte {
   }
 
  private:
-  char ch_;
+  char ch_ = 0;
   bool known_ = false;
   std::size_t at_ = npos;
 };
 
-// Whether "<name>://" stands with its colon at `colon`. Searching for the colon, a rare byte,
-// instead of the scheme's first letter, a common one, finds the same matches in the same order.
-bool SchemeAt(std::string_view line, std::size_t colon, std::string_view name) {
-  if (colon < name.size() || colon + 2 >= line.size() || line[colon + 1] != '/' ||
-      line[colon + 2] != '/') {
-    return false;
+// Where the first of kind K's enders stands at or after a position, or the line's end.
+template <std::size_t K>
+class NextEnder {
+ public:
+  NextEnder() {
+    for (std::size_t i = 0; i < kEnders.size(); ++i) next_[i] = NextByte(kEnders[i]);
   }
-  const char* at = line.data() + colon - name.size();
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (at[i] != name[i]) return false;
+  std::size_t From(std::string_view line, std::size_t from) {
+    std::size_t end = line.size();
+    for (NextByte& next : next_) end = std::min(end, next.From(line, from));
+    return end;
   }
-  return true;
-}
 
-// The next "<a href=\"" at or after `from`, or npos. Markup is full of "<", so each one is
-// checked in place (eight bytes at once) rather than by a general search.
-std::size_t FindAnchor(std::string_view line, std::size_t from) {
-  static_assert(kAnchor.size() == 9);
-  std::uint64_t head;
-  std::memcpy(&head, kAnchor.data(), 8);
-  while (from + kAnchor.size() <= line.size()) {
-    const void* found =
-        std::memchr(line.data() + from, '<', line.size() - kAnchor.size() + 1 - from);
+ private:
+  static constexpr std::string_view kEnders = kLinkKinds[K].enders;
+  std::array<NextByte, kEnders.size()> next_;
+};
+
+// The next match of kind K's start pattern at or after `from`, or npos. The search goes by
+// the first byte of the kind's pair, a rare byte in most text, and each one found is checked
+// in place. The pattern is known when this is compiled, so the check is a few compares.
+template <std::size_t K>
+std::size_t FindStart(std::string_view line, std::size_t from) {
+  constexpr std::string_view start = kLinkKinds[K].start;
+  constexpr std::size_t at = kLinkKinds[K].pairAt;
+  if (line.size() < start.size()) return npos;
+  const std::size_t lastKey = line.size() - start.size() + at;  // the last place the key can be
+  std::size_t keyAt = from + at;
+  while (keyAt <= lastKey) {
+    const void* found = std::memchr(line.data() + keyAt, start[at], lastKey + 1 - keyAt);
     if (!found) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    std::uint64_t bytes;
-    std::memcpy(&bytes, line.data() + at, 8);
-    if (bytes == head && line[at + 8] == '"') return at;
-    from = at + 1;
+    keyAt = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    const std::size_t match = keyAt - at;
+    if (line[keyAt + 1] == start[at + 1] &&
+        std::memcmp(line.data() + match, start.data(), start.size()) == 0) {
+      return match;
+    }
+    ++keyAt;
   }
   return npos;
 }
 
-// The start of the last "http://" in the line, or npos.
-std::size_t LastHttp(std::string_view line) {
+// The start of the last kAbsoluteMark in the line, or npos.
+std::size_t LastAbsoluteMark(std::string_view line) {
+  constexpr std::string_view mark = kAbsoluteMark;
+  constexpr std::size_t at = mark.find(':');
   for (std::size_t end = line.size(); end > 0;) {
     const void* found = ::memrchr(line.data(), ':', end);
     if (!found) break;
     const std::size_t colon =
         static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-    if (SchemeAt(line, colon, "http")) return colon - 4;
+    if (colon >= at && colon - at + mark.size() <= line.size() &&
+        std::memcmp(line.data() + colon - at, mark.data(), mark.size()) == 0) {
+      return colon - at;
+    }
     end = colon;
   }
   return npos;
@@ -81,11 +101,23 @@ std::size_t LastHttp(std::string_view line) {
 
 }  // namespace
 
-void CLinkScanner::ScanLine(std::string_view line, bool anchor, bool http, bool ftp,
-                            std::string_view base) {
-  if (anchor) AnchorPass(line, base);
-  if (http) SchemePass(line, kHttp);
-  if (ftp) SchemePass(line, kFtp);
+void CLinkScanner::ScanLine(std::string_view line, Passes passes, std::string_view base) {
+  RunPasses(line, passes, base, std::make_index_sequence<kLinkKindCount>());
+}
+
+template <std::size_t... K>
+void CLinkScanner::RunPasses(std::string_view line, Passes passes, std::string_view base,
+                             std::index_sequence<K...>) {
+  // Each kind's pass is compiled for its own row of the table.
+  auto run = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+    if (!passes.Has(I)) return;
+    if constexpr (kLinkKinds[I].rule == LinkRule::Target) {
+      TargetPass<I>(line, base);
+    } else {
+      AddressPass<I>(line);
+    }
+  };
+  (run(std::integral_constant<std::size_t, K>()), ...);
 }
 
 bool CLinkScanner::Add(std::string_view a, std::string_view b, std::string_view c, int& count) {
@@ -98,21 +130,23 @@ bool CLinkScanner::Add(std::string_view a, std::string_view b, std::string_view 
   return true;
 }
 
-void CLinkScanner::AnchorPass(std::string_view line, std::string_view base) {
-  std::size_t match = FindAnchor(line, 0);
+template <std::size_t K>
+void CLinkScanner::TargetPass(std::string_view line, std::string_view base) {
+  constexpr std::size_t kStartSize = kLinkKinds[K].start.size();
+  std::size_t match = FindStart<K>(line, 0);
   if (match == npos) return;
-  // A target is taken as it stands when "http://" occurs anywhere from its start on.
-  const std::size_t lastHttp = LastHttp(line);
-  NextByte quote('"');
+  const std::size_t lastMark = LastAbsoluteMark(line);
+  NextEnder<K> ender;
   int count = 0;
   while (match != npos) {
-    const std::size_t p = match + kAnchor.size();
-    const std::size_t q = quote.From(line, p);
-    const std::string_view target = line.substr(p, (q == npos ? line.size() : q) - p);
+    const std::size_t p = match + kStartSize;
+    const std::string_view target = line.substr(p, ender.From(line, p) - p);
     // A target that names its own scheme is taken as it stands too: with the base in front
     // of it it would name nothing.
-    const bool absolute = (lastHttp != npos && lastHttp >= p) || target.starts_with("https://") ||
-                          target.starts_with(kFtp);
+    bool absolute = lastMark != npos && lastMark >= p;
+    for (const std::string_view scheme : kOwnSchemes) {
+      absolute = absolute || target.starts_with(scheme);
+    }
     bool capped;
     if (absolute) {
       capped = Add({}, {}, target, count);
@@ -121,21 +155,16 @@ void CLinkScanner::AnchorPass(std::string_view line, std::string_view base) {
       capped = Add(base, slashed ? std::string_view{} : std::string_view{"/"}, target, count);
     }
     if (capped) return;
-    match = FindAnchor(line, p + 1);
+    match = FindStart<K>(line, p + 1);
   }
 }
 
-void CLinkScanner::SchemePass(std::string_view line, std::string_view scheme) {
-  NextByte space(' ');
-  NextByte quote('"');
+template <std::size_t K>
+void CLinkScanner::AddressPass(std::string_view line) {
+  NextEnder<K> ender;
   int count = 0;
-  const std::string_view name = scheme.substr(0, scheme.size() - 3);  // without "://"
-  for (std::size_t colon = line.find(':', name.size()); colon != npos;
-       colon = line.find(':', colon + 1)) {
-    if (!SchemeAt(line, colon, name)) continue;
-    const std::size_t m = colon - name.size();
-    const std::size_t end = std::min({space.From(line, m), quote.From(line, m), line.size()});
-    if (Add({}, {}, line.substr(m, end - m), count)) return;
+  for (std::size_t m = FindStart<K>(line, 0); m != npos; m = FindStart<K>(line, m + 1)) {
+    if (Add({}, {}, line.substr(m, ender.From(line, m) - m), count)) return;
   }
 }
 

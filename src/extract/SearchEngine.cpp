@@ -174,13 +174,13 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   };
   auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
     if (mayHoldLink) {
-      scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+      scanner.ScanLine(line, passes, base);
       handOn();
     }
     progress_.AdvanceByLine(line.size());
   };
   auto scanOnly = [&](std::string_view line, bool) {
-    scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+    scanner.ScanLine(line, passes, base);
     handOn();
   };
   bool readAll = true;
@@ -209,7 +209,10 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
 
   std::vector<LinkList> lists(threads);
-  for (LinkList& own : lists) own.SetUnique(options_.removeDuplicates);
+  for (LinkList& own : lists) {
+    own.SetUnique(options_.removeDuplicates);
+    own.SetSortThreads(1);  // the threads each sort their own list at once
+  }
   std::vector<std::exception_ptr> errors(threads);
   std::atomic<std::size_t> stopAfter{chunks.size()};  // no chunk past a 0x1A is needed
   std::atomic<std::uint64_t> bytesDone{0};
@@ -238,7 +241,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         const bool last = index + 1 == chunks.size();
         chunk.endsInput =
             SplitLines<true>(piece.data(), piece.size(), last, [&](std::string_view line, bool) {
-              scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+              scanner.ScanLine(line, passes, base);
             }).endOfInput;
         if (chunk.endsInput) {
           std::size_t stop = stopAfter.load();

@@ -13,7 +13,7 @@ namespace linkrake {
 
 // What a search is asked to do.
 struct SearchOptions {
-  Passes passes = Passes::For(PassChoice::All);
+  Passes passes = Passes::All();
   std::string base;  // the base location, already completed by the base rule
   bool removeDuplicates = true;
   bool excludeOn = false;

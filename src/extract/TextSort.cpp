@@ -4,7 +4,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "extract/LargeBlock.h"
 
@@ -128,6 +132,49 @@ void SortTexts(std::string_view* begin, std::string_view* end) {
   for (std::size_t i = 0; i < count; ++i) new (entries + i) Entry{0, 0, begin[i]};
   SortGroup(entries, entries + count, 0);
   for (std::size_t i = 0; i < count; ++i) begin[i] = entries[i].text;
+}
+
+void SortTextsOnCores(std::string_view* begin, std::string_view* end, unsigned threads,
+                      std::size_t minPart) {
+  const std::size_t count = static_cast<std::size_t>(end - begin);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::min<std::size_t>(threads, minPart ? count / minPart : count);
+  if (parts < 2) {
+    SortTexts(begin, end);
+    return;
+  }
+  std::vector<std::string_view*> bounds(parts + 1);
+  for (std::size_t i = 0; i <= parts; ++i) bounds[i] = begin + count * i / parts;
+  std::vector<std::exception_ptr> errors(parts);
+  auto sortPart = [&](std::size_t part) {
+    try {
+      SortTexts(bounds[part], bounds[part + 1]);
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  std::vector<std::size_t> left;  // parts no thread could be started for
+  for (std::size_t part = 1; part < parts; ++part) {
+    try {
+      helpers.emplace_back(sortPart, part);
+    } catch (const std::system_error&) {
+      left.push_back(part);
+    }
+  }
+  sortPart(0);
+  for (const std::size_t part : left) sortPart(part);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  // Neighbouring parts are merged, round by round, on the calling thread.
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    for (std::size_t first = 0; first + width < parts; first += 2 * width) {
+      const std::size_t last = std::min(parts, first + 2 * width);
+      std::inplace_merge(bounds[first], bounds[first + width], bounds[last]);
+    }
+  }
 }
 
 }  // namespace linkrake

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -13,5 +14,12 @@ namespace linkrake {
 // text in a group once, next to the text's view, sorts the group by them and goes on only
 // with the texts that still tie.
 void SortTexts(std::string_view* begin, std::string_view* end);
+
+// The same order, reached on up to `threads` threads (0: one for every core): the texts are cut
+// into parts of at least minPart, each sorted on a thread of its own, and merged. Fewer texts
+// than two parts are sorted on the calling thread.
+inline constexpr std::size_t kMinSortPart = std::size_t{1} << 16;
+void SortTextsOnCores(std::string_view* begin, std::string_view* end, unsigned threads = 0,
+                      std::size_t minPart = kMinSortPart);
 
 }  // namespace linkrake

@@ -1,4 +1,5 @@
 // The program's three dialog templates: the main dialog, the About box and the Open URL dialog.
+#include "extract/LinkKinds.h"
 #include "product/Product.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
@@ -14,6 +15,10 @@ constexpr std::uint32_t kEdit = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL
 constexpr std::uint32_t kRadio = kChild | BS_AUTORADIOBUTTON;
 constexpr std::uint32_t kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr std::uint32_t kLabel = kChild | WS_GROUP | SS_LEFT;
+
+std::string KindLabel(std::string_view name) {
+  return std::string(kLinkKinds[LinkKindNamed(name)].label);
+}
 
 const DialogTemplate& MainDialog() {
   static const DialogTemplate t{
@@ -34,10 +39,11 @@ const DialogTemplate& MainDialog() {
       IDR_MAIN_MENU,
       {
           {IDC_BASE_EDIT, ControlClass::Edit, "", 55, 7, 170, 14, kEdit},
-          {IDC_OPT_AHREF, ControlClass::Button, "<a href=\"...\">", 11, 36, 54, 10,
+          // The buttons of the kinds of link bear their kinds' labels: the search goes by them.
+          {IDC_OPT_AHREF, ControlClass::Button, KindLabel("ahref"), 11, 36, 54, 10,
            kRadio | WS_GROUP},
-          {IDC_OPT_HTTP, ControlClass::Button, "http://", 68, 36, 34, 10, kRadio},
-          {IDC_OPT_FTP, ControlClass::Button, "ftp://", 105, 36, 31, 10, kRadio},
+          {IDC_OPT_HTTP, ControlClass::Button, KindLabel("http"), 68, 36, 34, 10, kRadio},
+          {IDC_OPT_FTP, ControlClass::Button, KindLabel("ftp"), 105, 36, 31, 10, kRadio},
           {IDC_OPT_ALL, ControlClass::Button, "All", 139, 36, 25, 10, kRadio},
           {IDC_REMOVE_DUPS, ControlClass::Button, "Remove duplicates", 11, 49, 75, 10, kCheck},
           {IDC_REMOVE_LINES, ControlClass::Button, "Remove lines that contain:", 11, 61, 98, 10,

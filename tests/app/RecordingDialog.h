@@ -31,7 +31,7 @@ class RecordingDialog : public ISearchDialog {
     }
     log.push_back(save ? "UpdateData(TRUE)" : "UpdateData(FALSE)");
   }
-  PassChoice GetPassChoice() override { return choice; }
+  Passes GetPasses() override { return choice; }
   bool IsRemoveDupsChecked() override { return removeDups; }
   bool IsRemoveLinesChecked() override { return removeLines; }
   void SetItemCountText(const std::string& text) override {
@@ -61,7 +61,7 @@ class RecordingDialog : public ISearchDialog {
   bool hasColumn = true;
   std::string base, exclude;                          // the dialog's members
   std::string baseEdit = "http://site", excludeEdit;  // what the edits show
-  PassChoice choice = PassChoice::All;
+  Passes choice = Passes::All();
   bool removeDups = true;
   bool removeLines = false;
   std::string countText = "unchanged";

@@ -262,15 +262,15 @@ TEST(CliOutput, ListsWhatTheEngineFinds) {
   const std::string input = dir.Write("random.html", page);
   const struct {
     Strings args;
-    PassChoice choice;
+    Passes choice;
     bool dups;
     const char* exclude;
   } cases[] = {
-      {{}, PassChoice::All, true, nullptr},
-      {{"--keep-duplicates", "--kind", "ahref"}, PassChoice::Ahref, false, nullptr},
-      {{"--kind", "http", "--exclude", "a*ds"}, PassChoice::Http, true, "a*ds"},
+      {{}, Passes::All(), true, nullptr},
+      {{"--keep-duplicates", "--kind", "ahref"}, Passes::Only("ahref"), false, nullptr},
+      {{"--kind", "http", "--exclude", "a*ds"}, Passes::Only("http"), true, "a*ds"},
       {{"--kind", "ftp", "--keep-duplicates", "--exclude", "b.h*tml"},
-       PassChoice::Ftp,
+       Passes::Only("ftp"),
        false,
        "b.h*tml"},
   };
@@ -281,7 +281,7 @@ TEST(CliOutput, ListsWhatTheEngineFinds) {
 
     SearchOptions options;
     options.base = "http://site";
-    options.passes = Passes::For(c.choice);
+    options.passes = c.choice;
     options.removeDuplicates = c.dups;
     options.excludeOn = c.exclude != nullptr;
     options.exclusion = c.exclude ? c.exclude : "";

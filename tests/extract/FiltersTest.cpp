@@ -45,7 +45,7 @@ TEST(ExclusionFilter, RemovesLinksThatContainThePattern) {
   const std::string input = dir.Write("links.html", bytes);
   for (const auto& c : cases) {
     SearchOptions options;
-    options.passes = Passes::For(PassChoice::Ahref);
+    options.passes = Passes::Only("ahref");
     options.excludeOn = true;
     options.exclusion = c.exclusion;
     SearchInput file = SearchInput::Open(input);

@@ -74,7 +74,7 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
   for (int round = 0; round < 24; ++round) {
     const std::string page = RandomPage(random, 20000 + random() % 60000);
     SearchOptions options;
-    options.passes = Passes::For(static_cast<PassChoice>(round % 4));
+    options.passes = Passes::Choice(round % Passes::kChoices);
     options.removeDuplicates = round % 3 != 0;
     options.excludeOn = round % 5 == 0;
     options.exclusion = "b.h*tml";

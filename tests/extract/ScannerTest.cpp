@@ -29,13 +29,13 @@ std::vector<std::string> Items(const LinkList& list) {
   return items;
 }
 
-std::vector<std::string> Scan(std::string_view line, PassChoice choice, std::string_view base,
+std::vector<std::string> Scan(std::string_view line, Passes choice, std::string_view base,
                               MessageLog* log = nullptr) {
   LinkList list;
   MessageLog local;
   CLinkScanner scanner(list, log ? *log : local);
-  const Passes passes = Passes::For(choice);
-  scanner.ScanLine(line, passes.anchor, passes.http, passes.ftp, base);
+  const Passes passes = choice;
+  scanner.ScanLine(line, passes, base);
   return Items(list);
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> Sorted(std::vector<std::string> links) {
 
 struct ScanCase {
   const char* line;
-  PassChoice choice;
+  Passes choice;
   const char* base;
   std::vector<std::string> links;
 };
@@ -77,10 +77,10 @@ TEST_P(ScanLineTest, FindsTheLinksOfTheLine) {
   EXPECT_EQ(Scan(c.line, c.choice, c.base), Sorted(c.links)) << "line: " << c.line;
 }
 
-constexpr auto All = PassChoice::All;
-constexpr auto Ahref = PassChoice::Ahref;
-constexpr auto Http = PassChoice::Http;
-constexpr auto Ftp = PassChoice::Ftp;
+constexpr auto All = Passes::All();
+constexpr auto Ahref = Passes::Only("ahref");
+constexpr auto Http = Passes::Only("http");
+constexpr auto Ftp = Passes::Only("ftp");
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, ScanLineTest,
@@ -148,7 +148,7 @@ std::vector<std::string> ReferenceScan(const std::string& line, const Passes& pa
     while (!link.empty() && link.back() == '\'') link.pop_back();
     return link;
   };
-  if (passes.anchor) {
+  if (passes.Has(LinkKindNamed("ahref"))) {
     int count = 0;
     for (std::size_t match = line.find("<a href=\""); match != std::string::npos && count < 1000;
          match = line.find("<a href=\"", match + 10)) {
@@ -164,7 +164,7 @@ std::vector<std::string> ReferenceScan(const std::string& line, const Passes& pa
     }
   }
   for (const std::string scheme : {"http://", "ftp://"}) {
-    if (scheme == "http://" ? !passes.http : !passes.ftp) continue;
+    if (!passes.Has(LinkKindNamed(scheme == "http://" ? "http" : "ftp"))) continue;
     int count = 0;
     for (std::size_t m = line.find(scheme); m != std::string::npos && count < 1000;
          m = line.find(scheme, m + 1)) {
@@ -185,9 +185,8 @@ TEST(ScanLine, MatchesThePlainRulesOnRandomLines) {
     std::string line;
     const int pieces = static_cast<int>(random() % 40);
     for (int i = 0; i < pieces; ++i) line += fragments[random() % std::size(fragments)];
-    const PassChoice choice = static_cast<PassChoice>(random() % 4);
-    ASSERT_EQ(Scan(line, choice, "http://site"),
-              ReferenceScan(line, Passes::For(choice), "http://site"))
+    const Passes choice = Passes::Choice(random() % Passes::kChoices);
+    ASSERT_EQ(Scan(line, choice, "http://site"), ReferenceScan(line, choice, "http://site"))
         << "line: " << line;
   }
 }

@@ -25,9 +25,9 @@ EngineRun SearchFile(const std::string& path, SearchOptions options = {}) {
   return run;
 }
 
-SearchOptions Choosing(PassChoice choice, bool removeDuplicates = true) {
+SearchOptions Choosing(Passes choice, bool removeDuplicates = true) {
   SearchOptions options;
-  options.passes = Passes::For(choice);
+  options.passes = choice;
   options.removeDuplicates = removeDuplicates;
   return options;
 }
@@ -54,21 +54,22 @@ TEST(SearchEngine, PassChoiceAndDuplicates) {
   const std::string input =
       dir.Write("p.html", "<a href=\"http://a/\">a</a> ftp://f/ http://a/\nhttp://only/\n");
   const struct {
-    PassChoice choice;
+    Passes choice;
     bool dups;
     Strings items;
   } cases[] = {
-      {PassChoice::All, true, {"ftp://f/", "http://a/", "http://only/"}},
-      {PassChoice::All, false, {"ftp://f/", "http://a/", "http://a/", "http://a/", "http://only/"}},
-      {PassChoice::Ahref, true, {"http://a/"}},
-      {PassChoice::Http, false, {"http://a/", "http://a/", "http://only/"}},
-      {PassChoice::Ftp, true, {"ftp://f/"}},
+      {Passes::All(), true, {"ftp://f/", "http://a/", "http://only/"}},
+      {Passes::All(), false, {"ftp://f/", "http://a/", "http://a/", "http://a/", "http://only/"}},
+      {Passes::Only("ahref"), true, {"http://a/"}},
+      {Passes::Only("http"), false, {"http://a/", "http://a/", "http://only/"}},
+      {Passes::Only("ftp"), true, {"ftp://f/"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SearchFile(input, Choosing(c.choice, c.dups)).items, c.items);
   }
-  EXPECT_TRUE(SearchFile(dir.Write("h.txt", "http://x/ http://y/\n"), Choosing(PassChoice::Ahref))
-                  .items.empty());
+  EXPECT_TRUE(
+      SearchFile(dir.Write("h.txt", "http://x/ http://y/\n"), Choosing(Passes::Only("ahref")))
+          .items.empty());
 }
 
 TEST(SearchEngine, ReadingRulesReachTheList) {
@@ -94,7 +95,7 @@ TEST(SearchEngine, CapIsReportedOncePerCappedPass) {
     std::string line;
     for (int i = 0; i < c.links; ++i) line += "http://a ";
     const EngineRun run =
-        SearchFile(dir.Write("cap.txt", line + "\n"), Choosing(PassChoice::All, false));
+        SearchFile(dir.Write("cap.txt", line + "\n"), Choosing(Passes::All(), false));
     EXPECT_EQ(run.events.caps, 1) << c.links;
     EXPECT_EQ(run.result.cappedPasses, 1u);
     EXPECT_EQ(run.result.count, c.count) << c.links;

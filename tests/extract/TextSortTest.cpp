@@ -60,5 +60,27 @@ TEST(SortTexts, OrdersLikeAComparisonSort) {
   }
 }
 
+// Cut into parts on several threads and merged, the order is the same, wherever the cuts fall:
+// inside runs of equal texts, between a text and a longer one it begins.
+TEST(SortTextsOnCores, OrdersLikeOneThread) {
+  std::mt19937 random(12);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3001; ++i) {
+    std::string text = "http://h/" + std::string(random() % 3, 'a');
+    if (random() % 3 == 0) text += std::to_string(random() % 50);
+    texts.push_back(random() % 7 == 0 ? std::string() : text);
+  }
+  std::vector<std::string_view> expected(texts.begin(), texts.end());
+  std::sort(expected.begin(), expected.end());
+  for (const unsigned threads : {1u, 2u, 3u, 4u, 8u}) {
+    for (const std::size_t minPart :
+         {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{5000}, kMinSortPart}) {
+      std::vector<std::string_view> views(texts.begin(), texts.end());
+      SortTextsOnCores(views.data(), views.data() + views.size(), threads, minPart);
+      ASSERT_EQ(views, expected) << threads << " threads, parts of at least " << minPart;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace linkrake

@@ -2,9 +2,11 @@
 // with: ids, kinds, texts exactly as shown, places in dialog units and style words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "extract/LinkKinds.h"
 #include "product/Product.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceIds.h"
@@ -180,6 +182,22 @@ TEST(DialogTemplates, TheLinkShowsAnHttpAddress) {
   const std::string site = kMakerSite;
   EXPECT_EQ(site.rfind("http://", 0), 0u);
   EXPECT_GT(site.size(), std::string("http://").size());
+}
+
+// The window maps its option buttons to passes by their texts: every kind of link needs
+// exactly one button that bears its label, and "All" must bear none.
+TEST(DialogTemplates, EveryLinkKindHasOneOptionButton) {
+  const DialogTemplate* main = FindDialogTemplate(IDD_MAIN);
+  ASSERT_NE(main, nullptr);
+  std::vector<std::string> radioTexts;
+  for (const ControlTemplate& c : main->controls) {
+    if (c.kind() == ControlKind::RadioButton) radioTexts.push_back(c.text);
+  }
+  ASSERT_EQ(radioTexts.size(), kLinkKindCount + 1);
+  for (const LinkKind& kind : kLinkKinds) {
+    EXPECT_EQ(std::count(radioTexts.begin(), radioTexts.end(), kind.label), 1) << kind.name;
+  }
+  EXPECT_EQ(radioTexts.back(), "All");
 }
 
 // The kind of a control follows its class and the kind bits of its style.
