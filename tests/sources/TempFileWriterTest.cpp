@@ -38,16 +38,16 @@ class TempFileWriterTest : public ::testing::Test {
   std::string path;
 };
 
-std::string readAll(const fs::path& file) {
+std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& file, const std::string& bytes) {
+void WriteFile(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-mode_t modeOf(const fs::path& file) {
+mode_t ModeOf(const fs::path& file) {
   struct stat info {};
   EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
   return info.st_mode;
@@ -66,8 +66,8 @@ TEST_F(TempFileWriterTest, StoresThePageByteForByteForItsOwnerOnly) {
     const FileWriteResult result = WriteTempFile(path, page);
     ASSERT_TRUE(result.ok) << result.reason;
     EXPECT_TRUE(result.reason.empty());
-    EXPECT_TRUE(readAll(path) == page) << "the file's bytes differ from the page";
-    EXPECT_EQ(modeOf(path) & 07777, 0600u);
+    EXPECT_TRUE(ReadAll(path) == page) << "the file's bytes differ from the page";
+    EXPECT_EQ(ModeOf(path) & 07777, 0600u);
   }
 }
 
@@ -83,15 +83,15 @@ TEST_F(TempFileWriterTest, AnEarlierFileIsEmptiedAndMadePrivate) {
     SCOPED_TRACE(c.name);
     fs::remove(path);
     if (c.existing) {
-      writeFile(path, std::string(10'000, 'o'));
+      WriteFile(path, std::string(10'000, 'o'));
       fs::permissions(path, fs::perms(0666));
     }
     const mode_t previous = ::umask(c.mask);
     const FileWriteResult result = WriteTempFile(path, "new page");
     ::umask(previous);
     ASSERT_TRUE(result.ok) << result.reason;
-    EXPECT_EQ(readAll(path), "new page");
-    EXPECT_EQ(modeOf(path) & 07777, 0600u);
+    EXPECT_EQ(ReadAll(path), "new page");
+    EXPECT_EQ(ModeOf(path) & 07777, 0600u);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(TempFileWriterTest, WhateverIsPlantedAtThePathIsLeftAlone) {
       {"folder", [&] { fs::create_directory(path); }, false},
       {"another user's file",
        [&] {
-         writeFile(path, "theirs");
+         WriteFile(path, "theirs");
          fs::permissions(path, fs::perms(0666));
          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
        },
@@ -124,27 +124,27 @@ TEST_F(TempFileWriterTest, WhateverIsPlantedAtThePathIsLeftAlone) {
       continue;  // only root can give a file away
     }
     fs::remove_all(path);
-    writeFile(victim, "the victim's own bytes");
+    WriteFile(victim, "the victim's own bytes");
     fs::permissions(victim, fs::perms(0644));
     c.plant();
-    const mode_t plantedType = modeOf(path) & S_IFMT;
-    const std::string plantedBytes = fs::is_regular_file(path) ? readAll(path) : "";
+    const mode_t plantedType = ModeOf(path) & S_IFMT;
+    const std::string plantedBytes = fs::is_regular_file(path) ? ReadAll(path) : "";
 
     const FileWriteResult result = WriteTempFile(path, "attacker's wish");
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.reason.find(path), std::string::npos) << result.reason;
-    EXPECT_EQ(readAll(victim), "the victim's own bytes");
-    EXPECT_EQ(modeOf(victim) & 07777, 0644u);
+    EXPECT_EQ(ReadAll(victim), "the victim's own bytes");
+    EXPECT_EQ(ModeOf(victim) & 07777, 0644u);
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_EQ(modeOf(path) & S_IFMT, plantedType);
+    EXPECT_EQ(ModeOf(path) & S_IFMT, plantedType);
     if (fs::is_regular_file(path)) {
-      EXPECT_EQ(readAll(path), plantedBytes);
+      EXPECT_EQ(ReadAll(path), plantedBytes);
     }
   }
 }
 
 TEST_F(TempFileWriterTest, AFolderThatCannotTakeTheFileIsReported) {
-  writeFile(folder / "plain-file", "x");
+  WriteFile(folder / "plain-file", "x");
   std::vector<std::pair<const char*, std::string>> cases = {
       {"missing folder", (folder / "no-such-folder" / "_tmp_page").string()},
       {"file in place of a folder", (folder / "plain-file" / "_tmp_page").string()},
