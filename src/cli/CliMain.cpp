@@ -82,7 +82,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     if (options.maxTime) limits.maxTime = *options.maxTime;
     page = DownloadPage(*options.url, limits);
     if (!page->result.ok) {
-      PrintCliMessage(err, DownloadFailureMessage(page->result));
+      // Like every other input that cannot be read, the message names it.
+      PrintCliMessage(err, page->address + ": " + DownloadFailureMessage(page->result));
       return kExitDownloadFailed;
     }
     // After redirects the page came from its final address: that is what it is, and what

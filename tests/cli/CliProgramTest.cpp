@@ -483,7 +483,7 @@ TEST(CliProgram, ASlowOrEndlessDownloadFails) {
       ASSERT_TRUE(run);
       EXPECT_EQ(run->status, 3) << c.args[1];
       EXPECT_EQ(run->out, "");
-      EXPECT_EQ(run->err, "linkrake-cli: Unable to read data " + c.reason);
+      EXPECT_EQ(run->err, "linkrake-cli: " + c.args[1] + ": Unable to read data " + c.reason);
       EXPECT_GE(took, c.atLeast) << c.args[1];
       EXPECT_LT(took, c.below) << c.args[1];
     });

@@ -139,11 +139,13 @@ TEST_F(CliUrl, AFailedDownloadIsReportedWithItsReason) {
     std::string failure;
     std::string maxTime = {};  // --max-time, when given
   } cases[] = {
-      {closed, "linkrake-cli: Unable to open URL ("},
-      {"http://" + Address("/dropped"), "linkrake-cli: Unable to read data ("},
+      {closed, "linkrake-cli: " + closed + ": Unable to open URL ("},
+      {"http://" + Address("/dropped"),
+       "linkrake-cli: http://" + Address("/dropped") + ": Unable to read data ("},
       // --max-time bounds the whole download, however the server stalls: the page would come
       // after 4 seconds.
-      {"http://" + Address("/slow"), "linkrake-cli: Unable to read data (", "1"},
+      {"http://" + Address("/slow"),
+       "linkrake-cli: http://" + Address("/slow") + ": Unable to read data (", "1"},
   };
   for (const auto& c : cases) {
     testing::TempDir dir;
