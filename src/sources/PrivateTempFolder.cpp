@@ -1,7 +1,6 @@
 #include "sources/PrivateTempFolder.h"
 
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include "output/EndingSignals.h"
 
 namespace linkrake {
 namespace {
@@ -38,29 +39,12 @@ void RemoveLeftovers() {
   }
 }
 
-constexpr std::array<int, 3> kEndingSignals{SIGTERM, SIGHUP, SIGINT};
-
-void OnEndingSignal(int signal) {
-  RemoveLeftovers();
-  // Then end as the signal would have ended the program.
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-// Once per process: at exit, and on the signals that end a program by default (a handler that
-// someone else installed is left alone).
+// Once per process: at exit, and on the signals that end a program by default.
 void InstallCleanUp() {
   static std::once_flag once;
   std::call_once(once, [] {
     std::atexit(RemoveLeftovers);
-    for (int signal : kEndingSignals) {
-      struct sigaction current {};
-      if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-      struct sigaction ending {};
-      ending.sa_handler = OnEndingSignal;
-      sigemptyset(&ending.sa_mask);
-      ::sigaction(signal, &ending, nullptr);
-    }
+    CleanUpOnEndingSignals(RemoveLeftovers);
   });
 }
 

@@ -1,6 +1,7 @@
 // Each window's private folder for its temporary file: made for its owner only, and gone when
 // the window goes, when the program exits and when it is ended by a signal.
 #include "sources/PrivateTempFolder.h"
+#include "output/UnfinishedSave.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,24 @@ TEST(PrivateTempFolderTest, IsRemovedWhenTheProgramExitsOrIsEndedBySignal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_FALSE(fs::exists(folder));
   }
+}
+
+// The window has both: its temporary folder and, for a moment while saving, a hidden file
+// beside the target. One signal removes both and still ends the program.
+TEST(PrivateTempFolderTest, ASignalAlsoRemovesAnUnfinishedSave) {
+  const testing::TempDir parent;
+  static std::string unfinished;
+  unfinished = parent.File(".links.txt.unfinished");
+  const auto [status, folder] = EndChild(parent.Path().string(), [] {
+    std::ofstream(unfinished) << "half a list";
+    RecordUnfinishedSave(unfinished);
+    RemoveUnfinishedSaveOnEndingSignals();
+    ::raise(SIGTERM);
+  });
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(unfinished));
 }
 
 }  // namespace
