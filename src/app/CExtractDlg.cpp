@@ -51,7 +51,7 @@ QElapsedTimer& ProgressPaintClock() {
 
 CExtractDlg::CExtractDlg(QWidget* parent)
     : CDialog(IDD_MAIN, parent),
-      m_linkModel(std::make_unique<LinkListModel>(m_linkList)),
+      linkModel_(std::make_unique<LinkListModel>(m_linkList)),
       m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
   OnCommand(IDC_SEARCH, &CExtractDlg::OnSearch);
   OnCommand(ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
@@ -65,7 +65,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
 
 CExtractDlg::~CExtractDlg() {
   // The view must not outlive the model it shows.
-  if (m_linkListView) m_linkListView->setModel(nullptr);
+  if (linkListView_) linkListView_->setModel(nullptr);
 }
 
 void CExtractDlg::DoDataExchange(CDataExchange& dx) {
@@ -80,7 +80,7 @@ void CExtractDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, IDC_OPT_AHREF, m_ahrefRadio);
   DDX_Control(dx, IDC_SEARCH, m_searchButton);
   DDX_Control(dx, IDC_BASE_EDIT, m_baseEdit);
-  DDX_Control(dx, IDC_LINK_LIST, m_linkListView);
+  DDX_Control(dx, IDC_LINK_LIST, linkListView_);
   DDX_Text(dx, IDC_BASE_EDIT, m_strBase);
   DDX_Text(dx, IDC_EXCLUDE_EDIT, m_strExclude);
   DDX_Control(dx, IDC_OPT_FTP, m_ftpRadio);
@@ -103,24 +103,24 @@ bool CExtractDlg::OnInitDialog() {
   MakeTempPath();
 
   // The view shows the results; its column "Address" comes with the first search.
-  m_linkModel->SetColumn(false);
-  m_linkListView->setModel(m_linkModel.get());
-  m_linkListView->header()->setStretchLastSection(false);
-  m_linkActions = new LinkListActions(*m_linkListView, m_linkList);
+  linkModel_->SetColumn(false);
+  linkListView_->setModel(linkModel_.get());
+  linkListView_->header()->setStretchLastSection(false);
+  linkActions_ = new LinkListActions(*linkListView_, m_linkList);
   setAcceptDrops(true);
   return true;
 }
 
 void CExtractDlg::MakeTempPath() {
   m_szTempPath[0] = '\0';
-  m_tempFolder.reset();
+  tempFolder_.reset();
   std::error_code error;
   const std::string temp = std::filesystem::temp_directory_path(error).string();
   if (error || temp.empty()) return;
   // Two windows at once each download into a folder of their own.
-  m_tempFolder = PrivateTempFolder::Make(temp, kTempFileName);
-  if (!m_tempFolder) return;
-  const std::string& path = m_tempFolder->FilePath();
+  tempFolder_ = PrivateTempFolder::Make(temp, kTempFileName);
+  if (!tempFolder_) return;
+  const std::string& path = tempFolder_->FilePath();
   // A path that does not fit leaves none: no download can then be written anywhere.
   if (path.size() >= kTempPathSize) return;
   std::memcpy(m_szTempPath, path.c_str(), path.size() + 1);
@@ -130,7 +130,7 @@ void CExtractDlg::OnDestroy() {
   CDialog::OnDestroy();
   // Usually there is nothing to delete: no page was downloaded, or a search took it already.
   if (m_szTempPath[0] != '\0') std::remove(m_szTempPath);
-  m_tempFolder.reset();
+  tempFolder_.reset();
 }
 
 void CExtractDlg::paintEvent(QPaintEvent* event) {
@@ -225,14 +225,14 @@ void CExtractDlg::dropEvent(QDropEvent* event) {
       Qt::QueuedConnection);
 }
 
-void CExtractDlg::DeleteListColumn() { m_linkModel->SetColumn(false); }
+void CExtractDlg::DeleteListColumn() { linkModel_->SetColumn(false); }
 
 void CExtractDlg::InsertListColumn() {
-  m_linkModel->SetColumn(true);
-  if (m_linkListView) m_linkListView->header()->resizeSection(0, LinkListModel::kColumnWidth);
+  linkModel_->SetColumn(true);
+  if (linkListView_) linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
 }
 
-void CExtractDlg::RefreshList() { m_linkModel->Refresh(); }
+void CExtractDlg::RefreshList() { linkModel_->Refresh(); }
 
 void CExtractDlg::SetProgressPos(int pos) {
   if (!m_progress) return;

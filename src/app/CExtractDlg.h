@@ -47,7 +47,7 @@ class CExtractDlg : public CDialog {
   const std::string& Base() const { return m_strBase; }
   const std::string& Exclude() const { return m_strExclude; }
   // The list's copy, open and menu actions; nullptr until the window runs.
-  LinkListActions* ListActions() const { return m_linkActions; }
+  LinkListActions* ListActions() const { return linkActions_; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -109,16 +109,16 @@ class CExtractDlg : public CDialog {
   QPushButton* m_searchButton = nullptr;
   QLineEdit* m_baseEdit = nullptr;
   // The list view and the results it shows: the view is a window onto m_linkList.
-  QTreeView* m_linkListView = nullptr;
+  QTreeView* linkListView_ = nullptr;
   LinkList m_linkList;
-  std::unique_ptr<LinkListModel> m_linkModel;
-  LinkListActions* m_linkActions = nullptr;  // belongs to the view
+  std::unique_ptr<LinkListModel> linkModel_;
+  LinkListActions* linkActions_ = nullptr;  // belongs to the view
   std::string m_strBase;
   std::string m_strExclude;
   QRadioButton* m_ftpRadio = nullptr;
   QIcon m_hIcon;
   // Holds the temporary file; removed with it when the window goes.
-  std::unique_ptr<PrivateTempFolder> m_tempFolder;
+  std::unique_ptr<PrivateTempFolder> tempFolder_;
 };
 
 }  // namespace linkrake

@@ -10,24 +10,24 @@ namespace linkrake {
 
 void CDataExchange::Fail(int id) {
   if (!failed_)
-    qWarning("data exchange: template %d has no usable control %d", m_pDlgWnd->TemplateId(), id);
+    qWarning("data exchange: template %d has no usable control %d", dialog_->TemplateId(), id);
   failed_ = true;
   failedId_ = id;
 }
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
-  QWidget* control = dx.m_pDlgWnd->GetDlgItem(id);
+  QWidget* control = dx.dialog_->GetDlgItem(id);
   if (!control) return dx.Fail(id);
-  if (dx.m_bSaveAndValidate)
+  if (dx.saveAndValidate_)
     value = GetWindowText(control);
   else
     SetWindowText(control, value);
 }
 
 void DDX_CBString(CDataExchange& dx, int id, std::string& value) {
-  auto* combo = dx.m_pDlgWnd->GetDlgItem<QComboBox>(id);
+  auto* combo = dx.dialog_->GetDlgItem<QComboBox>(id);
   if (!combo) return dx.Fail(id);
-  if (dx.m_bSaveAndValidate) {
+  if (dx.saveAndValidate_) {
     value = combo->currentText().toUtf8().toStdString();
     return;
   }

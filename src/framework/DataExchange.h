@@ -9,11 +9,11 @@ namespace linkrake {
 class CDataExchange {
  public:
   CDataExchange(CDialog& dialog, bool saveAndValidate)
-      : m_pDlgWnd(&dialog), m_bSaveAndValidate(saveAndValidate) {}
+      : dialog_(&dialog), saveAndValidate_(saveAndValidate) {}
 
-  CDialog* const m_pDlgWnd;
+  CDialog* const dialog_;
   // true: controls -> members; false: members -> controls.
-  const bool m_bSaveAndValidate;
+  const bool saveAndValidate_;
 
   // Marks the exchange failed at control `id`; UpdateData then returns false.
   void Fail(int id);
@@ -36,7 +36,7 @@ void DDX_CBString(CDataExchange& dx, int id, std::string& value);
 // Binds a control member: `control` becomes the widget of `id` as a T (in both directions).
 template <class T>
 void DDX_Control(CDataExchange& dx, int id, T*& control) {
-  control = dx.m_pDlgWnd->GetDlgItem<T>(id);
+  control = dx.dialog_->GetDlgItem<T>(id);
   if (!control) dx.Fail(id);
 }
 
