@@ -10,7 +10,7 @@ declare -A group=(
   [build]="qt6-base-dev"
   [cli-only]=""
   [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev clang-14
-           libclang-rt-14-dev"
+           libclang-rt-14-dev parallel"
   [desktop]="xvfb xauth openbox xdotool xclip"
   [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"
   [bench]="ripgrep"
