@@ -80,6 +80,10 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.exclusion = "b.h*tml";
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
+    // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
+    // first link on or after some were looked up.
+    options.batchBytes = std::size_t{1} << (round % 4 * 6);
+    options.lookupLinks = round % 2 == 0 ? 1 : 20;
     for (const std::size_t chunk : {1, 2, 3, 7, 100, 4099, 10000}) {
       for (const unsigned threads : {2u, 3u}) {
         ExpectSame(expected, ScanInChunks(page, options, threads, chunk),
