@@ -212,7 +212,10 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
 }
 
 SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                                           SearchResult& result) {
+                                           SearchResult& result, std::size_t inputLength) {
+  // Reading the input again, the bar has passed these bytes already and stays where it is.
+  const bool again = inputLength != 0;
+  if (!again) inputLength = bytes.size();
   const std::size_t chunkSize = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
   std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
@@ -260,7 +263,9 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         chunk.found = own.Insertions() - insertionsBefore;
         chunk.caps = caps.caps - capsBefore;
         bytesDone.fetch_add(piece.size(), std::memory_order_relaxed);
-        if (worker == 0) progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
+        if (worker == 0 && !again) {
+          progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
+        }
       }
     } catch (...) {
       errors[worker] = std::current_exception();
@@ -311,13 +316,14 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
     result.found = 0;
     result.cappedPasses = 0;
     lists.clear();
-    return ScanInParallel(bytes.substr(0, chunks[lastChunk].end), threads, list, result);
+    return ScanInParallel(bytes.substr(0, chunks[lastChunk].end), threads, list, result,
+                          inputLength);
   }
   for (unsigned worker = 0; worker < threads; ++worker) {
     lists[worker].SetUnique(false);
     lists[worker].TruncateInserted(keepItems[worker]);
   }
-  progress_.SetReadBytes(bytes.size());
+  progress_.SetReadBytes(inputLength);
   for (std::size_t i = 0; i < result.cappedPasses; ++i) events_.OnLineCapped();
 
   // Each thread sorts its own list; joining sorted lists is one merge each.

@@ -87,8 +87,9 @@ class CSearchEngine {
   SearchStatus ScanOnOneThread(SearchInput& input, LinkList& list, SearchResult& result);
   // Unique mode for a list the scan fills: in batches, unless links are handed on in order.
   void MakeUnique(LinkList& list) const;
+  // inputLength: when bytes is the beginning of the input read again, the whole input's length.
   SearchStatus ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                              SearchResult& result);
+                              SearchResult& result, std::size_t inputLength = 0);
 
   SearchOptions options_;
   ISearchEvents& events_;

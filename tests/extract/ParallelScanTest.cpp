@@ -4,6 +4,7 @@
 // inside 9,999-byte pieces and inside lines whose passes reach the cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ void ExpectSame(const EngineRun& expected, const EngineRun& got, const std::stri
   EXPECT_EQ(got.result.cappedPasses, expected.result.cappedPasses) << what;
   EXPECT_EQ(got.events.caps, expected.events.caps) << what;
   EXPECT_EQ(got.events.positions.back(), 30000) << what;
+  // The bar never goes back (a position past its end shows as the end), also when the input
+  // is read again up to a 0x1A.
+  auto shown = [](int pos) { return std::clamp(pos, 0, 30000); };
+  EXPECT_TRUE(std::is_sorted(got.events.positions.begin(), got.events.positions.end(),
+                             [&](int a, int b) { return shown(a) < shown(b); }))
+      << what;
 }
 
 TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
