@@ -5,7 +5,8 @@
 // bit 4 nobody watches the progress, bit 5 read from memory instead of a file, bit 6 the read
 // fails part-way, bit 7 several threads), the exclusion text and the base text (each a length
 // byte and that many bytes), a byte that places the read failure (or, with several threads,
-// sets the chunk size, so that chunk borders fall everywhere), then the file.
+// sets the chunk size, so that chunk borders fall everywhere; and always where the duplicate
+// filter turns from lookups to batches and how large they are), then the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.threads = parallel ? 3 : 1;
   options.chunkSize = parallel ? 1 + failAt / 7 : 0;
   options.stopAtEndOfInput = (failAt & 1) != 0;
+  // Duplicates told apart by lookup for a few links, then in batches of a few bytes.
+  options.lookupLinks = 1 + failAt / 97 % 8;
+  options.batchBytes = 1 + failAt / 97 * 3;
   FuzzEvents events;
   LinkList list;
   CSearchEngine engine(options, events);

@@ -11,7 +11,13 @@
 namespace linkrake {
 namespace {
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;
-}
+// Links longer than this are looked up one by one even in batch mode: a line that holds a link
+// every few bytes yields links sharing thousands of bytes, which a sort compares again and
+// again.
+constexpr std::size_t kLongLink = 256;
+// What a batch counts for each link besides its text: its view.
+constexpr std::size_t kViewBytes = sizeof(std::string_view);
+}  // namespace
 
 char* LinkList::Reserve(std::size_t size) {
   ownBlock_ = false;
@@ -22,7 +28,12 @@ char* LinkList::Reserve(std::size_t size) {
     ownBlock_ = true;
     return blocks_.back().get();
   }
-  blocks_.push_back(AllocateLargeBlock(kBlockSize));
+  if (spare_.empty()) {
+    blocks_.push_back(AllocateLargeBlock(kBlockSize));
+  } else {
+    blocks_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
   free_ = blockStart_ = blocks_.back().get();
   freeSize_ = kBlockSize;
   return free_;
@@ -35,6 +46,10 @@ void LinkList::Commit(std::size_t size) {
 }
 
 void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_view c) {
+  if (batch_) {
+    InsertIntoBatch(a, b, c);
+    return;
+  }
   ++insertions_;
   const std::size_t size = a.size() + b.size() + c.size();
   ownBlock_ = false;
@@ -50,9 +65,12 @@ void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_
   if (size) Commit(size);
   items_.push_back(text);
   ++version_;
+  if (batchesFrom_ != 0 && items_.size() >= batchesFrom_) BeginBatches();
 }
 
 void LinkList::SetUnique(bool unique) {
+  if (batch_) MergeBatch(true);
+  batchesFrom_ = 0;
   unique_ = unique;
   index_.clear();
   index_.shrink_to_fit();
@@ -120,6 +138,154 @@ bool LinkList::EnterUnique(std::string_view text) {
   return true;
 }
 
+void LinkList::SetUniqueInBatches(std::size_t batchBytes, std::size_t lookupLinks) {
+  SetUnique(true);
+  // On a list that holds items, new links must be told apart from those: the lookup does it.
+  if (!items_.empty()) return;
+  batchLimit_ = batchBytes;
+  batchesFrom_ = std::max<std::size_t>(lookupLinks, 1);
+}
+
+void LinkList::BeginBatches() {
+  // What the lookup kept becomes the first run, and the long links' list.
+  Settle();
+  Run run;
+  auto longLinks = std::make_unique<LinkList>();
+  longLinks->SetUnique(true);
+  std::size_t bytes = 0;
+  for (const std::string_view text : items_) {
+    if (text.size() <= kLongLink) bytes += text.size();
+  }
+  run.Open(bytes);
+  for (const std::string_view text : items_) {
+    if (text.size() > kLongLink) {
+      longLinks->InsertItem(text);
+    } else {
+      run.Add(text);
+    }
+  }
+  const std::size_t insertions = insertions_;
+  const std::size_t limit = batchLimit_;
+  DeleteAllItems();
+  insertions_ = insertions;
+  unique_ = false;
+  batchLimit_ = limit;
+  batchText_ = 0;
+  batch_ = std::make_unique<LinkList>();
+  long_ = std::move(longLinks);
+  if (!run.items.empty()) runs_.push_back(std::move(run));
+}
+
+void LinkList::InsertIntoBatch(std::string_view a, std::string_view b, std::string_view c) {
+  ++insertions_;
+  const std::size_t size = a.size() + b.size() + c.size();
+  if (size > kLongLink) {
+    long_->InsertJoined(a, b, c);
+    return;
+  }
+  batch_->InsertJoined(a, b, c);
+  batchText_ += size + kViewBytes;
+  if (batchText_ >= batchLimit_) MergeBatch(false);
+}
+
+void LinkList::Run::Open(std::size_t size) {
+  if (size) block = AllocateLargeBlock(size);
+  end = block.get();
+}
+
+void LinkList::Run::Add(std::string_view text) {
+  if (text.empty()) {
+    items.push_back(text);
+    return;
+  }
+  std::memcpy(end, text.data(), text.size());
+  items.emplace_back(end, text.size());
+  end += text.size();
+  bytes += text.size();
+}
+
+void LinkList::MergeLastRuns() {
+  Run& a = runs_[runs_.size() - 2];
+  Run& b = runs_.back();
+  Run merged;
+  merged.items.reserve(a.items.size() + b.items.size());
+  merged.Open(a.bytes + b.bytes);
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.items.size() && j < b.items.size()) {
+    const int order = a.items[i].compare(b.items[j]);
+    if (order < 0) {
+      merged.Add(a.items[i++]);
+    } else if (order > 0) {
+      merged.Add(b.items[j++]);
+    } else {
+      merged.Add(a.items[i++]);
+      ++j;
+    }
+  }
+  for (; i < a.items.size(); ++i) merged.Add(a.items[i]);
+  for (; j < b.items.size(); ++j) merged.Add(b.items[j]);
+  runs_.pop_back();
+  runs_.back() = std::move(merged);
+}
+
+void LinkList::MergeBatch(bool finish) {
+  LinkList& batch = *batch_;
+  SortTexts(batch.items_.data(), batch.items_.data() + batch.items_.size(), sortScratch_,
+            sortScratchSize_);
+  if (!batch.items_.empty()) {
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < batch.items_.size(); ++j) {
+      if (j && batch.items_[j] == batch.items_[j - 1]) continue;
+      bytes += batch.items_[j].size();
+      ++count;
+    }
+    // The run takes the texts in their order, so that merging it later streams through them.
+    Run run;
+    run.items.reserve(count);
+    run.Open(bytes);
+    for (std::size_t j = 0; j < batch.items_.size(); ++j) {
+      if (j && batch.items_[j] == batch.items_[j - 1]) continue;
+      run.Add(batch.items_[j]);
+    }
+    runs_.push_back(std::move(run));
+    // Runs of like size are merged, so that a link takes part in few merges and the runs
+    // stay few.
+    while (runs_.size() >= 2 &&
+           runs_.back().items.size() * 2 >= runs_[runs_.size() - 2].items.size()) {
+      MergeLastRuns();
+    }
+  }
+  batch.Rewind();
+  batchText_ = 0;
+  if (finish) {
+    // The runs' views are merged, not their texts: the texts stay where they are, so the
+    // end of the search does not need the room for all of them twice. The mode began on an
+    // empty list.
+    std::size_t total = 0;
+    for (const Run& run : runs_) total += run.items.size();
+    items_.reserve(total);
+    for (Run& run : runs_) {
+      const auto middle = static_cast<std::ptrdiff_t>(items_.size());
+      items_.insert(items_.end(), run.items.begin(), run.items.end());
+      std::inplace_merge(items_.begin(), items_.begin() + middle, items_.end());
+      run.items = {};
+      if (run.block) blocks_.push_back(std::move(run.block));
+    }
+    runs_.clear();
+    items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
+    sortedCount_ = items_.size();
+    ++version_;
+    long_->SetUnique(false);
+    std::unique_ptr<LinkList> longLinks = std::move(long_);
+    batch_.reset();
+    sortScratch_.reset();
+    sortScratchSize_ = 0;
+    Absorb(*longLinks);
+  }
+}
+
 void LinkList::Absorb(LinkList& other) {
   if (&other == this) return;
   other.Settle();
@@ -134,6 +300,17 @@ void LinkList::Absorb(LinkList& other) {
   other.DeleteAllItems();
   index_.clear();
   indexed_ = 0;
+  ++version_;
+}
+
+void LinkList::Rewind() {
+  // Only a batch rewinds, and its texts are short: every block is a whole one.
+  items_.clear();
+  sortedCount_ = 0;
+  for (LargeBlock& block : blocks_) spare_.push_back(std::move(block));
+  blocks_.clear();
+  free_ = blockStart_ = nullptr;
+  freeSize_ = 0;
   ++version_;
 }
 
@@ -194,6 +371,14 @@ void LinkList::DeleteItem(std::size_t index) {
 }
 
 void LinkList::DeleteAllItems() {
+  batch_.reset();
+  long_.reset();
+  runs_.clear();
+  batchesFrom_ = 0;
+  batchText_ = 0;
+  spare_.clear();
+  sortScratch_.reset();
+  sortScratchSize_ = 0;
   blockStart_ = nullptr;
   items_.clear();
   insertions_ = 0;

@@ -24,6 +24,11 @@ struct SearchOptions {
   bool watchProgress = true;
   unsigned threads = 0;       // 0: one for every core
   std::size_t chunkSize = 0;  // bytes a thread takes at a time; 0: the engine's own
+  // With duplicates removed and no onLink: a thread tells duplicates apart by lookup until it
+  // holds lookupLinks links, then gathers batches of batchBytes (text and views) that it sorts
+  // and merges; 0: the engine's own.
+  std::size_t lookupLinks = 0;
+  std::size_t batchBytes = 0;
   // When set, each link goes to it at once, in the order of the input, and the list is left
   // empty: duplicates (when removed) and excluded links never reach it, and nothing is kept
   // but what tells duplicates apart. One thread reads; the count is that of the links handed
@@ -65,6 +70,10 @@ std::string_view FailureMessage(SearchStatus status);
 class CSearchEngine {
  public:
   static constexpr std::size_t kDefaultChunk = std::size_t{512} << 10;
+  // Small enough that a batch and its sort stay in a core's cache.
+  static constexpr std::size_t kDefaultBatch = std::size_t{256} << 10;
+  // About where the lookup table stops fitting a core's cache.
+  static constexpr std::size_t kDefaultLookupLinks = std::size_t{1} << 16;
 
   CSearchEngine(SearchOptions options, ISearchEvents& events);
 
@@ -76,8 +85,11 @@ class CSearchEngine {
  private:
   SearchStatus Scan(SearchInput& input, LinkList& list, SearchResult& result);
   SearchStatus ScanOnOneThread(SearchInput& input, LinkList& list, SearchResult& result);
+  // Unique mode for a list the scan fills: in batches, unless links are handed on in order.
+  void MakeUnique(LinkList& list) const;
+  // inputLength: when bytes is the beginning of the input read again, the whole input's length.
   SearchStatus ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                              SearchResult& result);
+                              SearchResult& result, std::size_t inputLength = 0);
 
   SearchOptions options_;
   ISearchEvents& events_;

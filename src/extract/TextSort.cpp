@@ -122,13 +122,25 @@ void SortGroup(Entry* begin, Entry* end, std::size_t depth) {
 }  // namespace
 
 void SortTexts(std::string_view* begin, std::string_view* end) {
+  LargeBlock scratch;
+  std::size_t scratchSize = 0;
+  SortTexts(begin, end, scratch, scratchSize);
+}
+
+void SortTexts(std::string_view* begin, std::string_view* end, LargeBlock& scratch,
+               std::size_t& scratchSize) {
   if (end - begin < kSmallGroup) {
     std::sort(begin, end);
     return;
   }
   const std::size_t count = static_cast<std::size_t>(end - begin);
-  const LargeBlock store = AllocateLargeBlock(count * sizeof(Entry));
-  Entry* const entries = reinterpret_cast<Entry*>(store.get());
+  if (scratchSize < count * sizeof(Entry)) {
+    scratch.reset();
+    scratchSize = 0;
+    scratch = AllocateLargeBlock(count * sizeof(Entry));
+    scratchSize = count * sizeof(Entry);
+  }
+  Entry* const entries = reinterpret_cast<Entry*>(scratch.get());
   for (std::size_t i = 0; i < count; ++i) new (entries + i) Entry{0, 0, begin[i]};
   SortGroup(entries, entries + count, 0);
   for (std::size_t i = 0; i < count; ++i) begin[i] = entries[i].text;

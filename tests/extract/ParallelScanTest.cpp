@@ -4,6 +4,7 @@
 // inside 9,999-byte pieces and inside lines whose passes reach the cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ void ExpectSame(const EngineRun& expected, const EngineRun& got, const std::stri
   EXPECT_EQ(got.result.cappedPasses, expected.result.cappedPasses) << what;
   EXPECT_EQ(got.events.caps, expected.events.caps) << what;
   EXPECT_EQ(got.events.positions.back(), 30000) << what;
+  // The bar never goes back (a position past its end shows as the end), also when the input
+  // is read again up to a 0x1A.
+  auto shown = [](int pos) { return std::clamp(pos, 0, 30000); };
+  EXPECT_TRUE(std::is_sorted(got.events.positions.begin(), got.events.positions.end(),
+                             [&](int a, int b) { return shown(a) < shown(b); }))
+      << what;
 }
 
 TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
@@ -80,6 +87,10 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.exclusion = "b.h*tml";
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
+    // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
+    // first link on or after some were looked up.
+    options.batchBytes = std::size_t{1} << (round % 4 * 6);
+    options.lookupLinks = round % 2 == 0 ? 1 : 20;
     for (const std::size_t chunk : {1, 2, 3, 7, 100, 4099, 10000}) {
       for (const unsigned threads : {2u, 3u}) {
         ExpectSame(expected, ScanInChunks(page, options, threads, chunk),
