@@ -67,9 +67,6 @@ bool IsRefusal(std::error_code error) {
   return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
-// The new content on its way to the target's name. Unnamed while it is written where the file
-// system allows it; named (hidden, beside the target) only from its first name to the rename,
-// and then recorded so that a signal ending the program removes it.
 // ".name." for the hidden files beside the target. Built with append: GCC's -O3 sees a false
 // overlap in "." + std::string(...) + "." (-Wrestrict).
 std::string HiddenStem(const std::string& targetName) {
@@ -79,6 +76,9 @@ std::string HiddenStem(const std::string& targetName) {
   return stem;
 }
 
+// The new content on its way to the target's name. Unnamed while it is written where the file
+// system allows it; named (hidden, beside the target) only from its first name to the rename,
+// and then recorded so that a signal ending the program removes it.
 class NewFile {
  public:
   NewFile(std::string folder, const std::string& targetName)
