@@ -39,6 +39,8 @@ class LinkList {
   // the mode is left (SetUnique), which merges what is left; they are then sorted, not in the
   // order of insertion. On a list that holds items already, the lookup is used instead.
   void SetUniqueInBatches(std::size_t batchBytes, std::size_t lookupLinks);
+  // Whether links now go into batches (no longer in the order of insertion).
+  bool InBatches() const { return batch_ != nullptr; }
   // Insertions since the list was last emptied, the duplicates unique mode dropped included.
   std::size_t Insertions() const { return insertions_; }
 

@@ -309,10 +309,13 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
       scannedPastEnd = true;
     }
   }
-  if (scannedPastEnd && options_.removeDuplicates) {
+  const bool anyInBatches =
+      std::any_of(lists.begin(), lists.end(), [](const LinkList& own) { return own.InBatches(); });
+  if (scannedPastEnd && anyInBatches) {
     // Lists merged in batches are no longer in the order of the chunks, so what was found
     // past the end cannot be cut off: the input up to its end is read again (a 0x1A in a
-    // large input is rare). Its chunks are the same, and no chunk follows the last.
+    // large input with millions of links is rare). Its chunks are the same, and no chunk
+    // follows the last.
     result.found = 0;
     result.cappedPasses = 0;
     lists.clear();
