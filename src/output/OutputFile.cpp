@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "output/SaveRefusal.h"
 #include "output/UnfinishedSave.h"
 
 namespace linkrake {
@@ -35,9 +36,30 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in sticky, world-writable folders such as /tmp, applied here
+// because the links are read here and the kernel then only sees the path they lead to: a link
+// there is followed only when it belongs to the user or to the folder's owner. Anyone else's
+// link may have been planted to aim the save at a file of the user's.
+std::error_code MayFollow(const std::string& link, const struct stat& linkInfo) {
+  if (linkInfo.st_uid == ::geteuid()) {
+    return {};
+  }
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) {
+    return LastSystemError();
+  }
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & kShared) != kShared || folder.st_uid == linkInfo.st_uid) {
+    return {};
+  }
+  return SaveRefusal::ForeignLinkInSharedFolder;
+}
+
 // Follows a chain of symbolic links to the path that really holds (or will hold) the
-// file, so that the replacement lands there and the links stay links.
-std::error_code FollowLinks(std::string& path) {
+// file, so that the replacement lands there and the links stay links. `followed` tells
+// whether there was any link on the way.
+std::error_code FollowLinks(std::string& path, bool& followed) {
+  followed = false;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -45,6 +67,9 @@ std::error_code FollowLinks(std::string& path) {
     }
     if (!S_ISLNK(info.st_mode)) {
       return {};
+    }
+    if (std::error_code error = MayFollow(path, info)) {
+      return error;
     }
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
@@ -59,6 +84,7 @@ std::error_code FollowLinks(std::string& path) {
     }
     const std::string target(buffer, static_cast<std::size_t>(length));
     path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    followed = true;
   }
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -200,11 +226,21 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
-std::error_code WriteInPlace(const std::string& path, std::string_view content,
+enum class LastLink { Follow, Refuse };
+
+// Writes the file that `expected` describes at `path`, in place. The file is looked at again
+// once open: one swapped for another since (a link planted meanwhile, say) is not touched.
+std::error_code WriteInPlace(const std::string& path, const struct stat& expected,
+                             LastLink lastLink, std::string_view content,
                              const ByteWriter& writer) {
   // Non-blocking open: a pipe nobody reads fails at once instead of freezing the save.
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int noFollow = lastLink == LastLink::Refuse ? O_NOFOLLOW : 0;
+  FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
   if (!file.IsOpen()) {
+    if (errno == ELOOP && noFollow != 0) {
+      return SaveRefusal::FileSwapped;
+    }
     return LastSystemError();
   }
   const int flags = ::fcntl(file.Get(), F_GETFL);
@@ -214,6 +250,9 @@ std::error_code WriteInPlace(const std::string& path, std::string_view content,
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
     return LastSystemError();
+  }
+  if (info.st_dev != expected.st_dev || info.st_ino != expected.st_ino) {
+    return SaveRefusal::FileSwapped;
   }
   const bool regular = S_ISREG(info.st_mode);
   if (regular && ::ftruncate(file.Get(), 0) != 0) {
@@ -231,27 +270,30 @@ std::error_code WriteInPlace(const std::string& path, std::string_view content,
 std::error_code WriteBeside(const std::string& target, const std::optional<struct stat>& old,
                             std::string_view content, const ByteWriter& writer, NewFileKind kind) {
   const std::string folder = FolderOf(target);
-  NewFile file(folder, NameOf(target));
-  if (std::error_code error = file.Create(kind)) {
-    // A folder that takes no new file may still hold one the user may write.
-    if (old && IsRefusal(error)) {
-      return WriteInPlace(target, content, writer);
-    }
-    return error;
+  std::optional<NewFile> file(std::in_place, folder, NameOf(target));
+  // A file the user may write is written in place where the folder refuses the new file: it
+  // takes none (no right to write it), or it does not let the old one be replaced (a sticky
+  // folder, someone else's file).
+  const auto inPlace = [&] {
+    file.reset();  // its hidden name goes before the old file is touched
+    return WriteInPlace(target, *old, LastLink::Refuse, content, writer);
+  };
+  if (std::error_code error = file->Create(kind)) {
+    return old && IsRefusal(error) ? inPlace() : error;
   }
   if (old) {
-    if (std::error_code error = KeepOwnerAndMode(file.Fd(), *old)) {
+    if (std::error_code error = KeepOwnerAndMode(file->Fd(), *old)) {
       return error;
     }
   }
-  if (std::error_code error = writer(file.Fd(), content)) {
+  if (std::error_code error = writer(file->Fd(), content)) {
     return error;
   }
-  if (::fsync(file.Fd()) != 0) {
+  if (::fsync(file->Fd()) != 0) {
     return LastSystemError();
   }
-  if (std::error_code error = file.Commit(target)) {
-    return error;
+  if (std::error_code error = file->Commit(target)) {
+    return old && IsRefusal(error) ? inPlace() : error;
   }
   SyncFolder(folder);
   return {};
@@ -266,22 +308,26 @@ std::error_code ReplaceFileContent(std::string_view path, std::string_view conte
     return std::make_error_code(std::errc::invalid_argument);
   }
   std::string target(path);
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    // Devices and pipes (also behind links such as /dev/stdout) cannot be replaced.
-    return WriteInPlace(target, content, writer);
-  }
-  if (std::error_code error = FollowLinks(target)) {
+  bool linked = false;
+  if (std::error_code error = FollowLinks(target, linked)) {
     return error;
   }
+  struct stat info {};
   if (::lstat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) {
       return LastSystemError();
     }
+    // Some of the kernel's own links name no path (/dev/stdout when it is a pipe leads to
+    // "pipe:[…]"); what they lead to is open in this process, and only the kernel can reach it.
+    struct stat reached {};
+    if (linked && ::stat(std::string(path).c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
+      return WriteInPlace(std::string(path), reached, LastLink::Follow, content, writer);
+    }
     return WriteBeside(target, std::nullopt, content, writer, kind);
   }
   if (!S_ISREG(info.st_mode)) {
-    return WriteInPlace(target, content, writer);
+    // Devices and pipes cannot be replaced.
+    return WriteInPlace(target, info, LastLink::Refuse, content, writer);
   }
   // A read-only file stays read-only: the folder's rights alone would let it be replaced.
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -24,10 +24,13 @@ enum class NewFileKind { UnnamedWherePossible, NamedOnly };
 // where the file system cannot do that, its hidden name is recorded for RemoveUnfinishedSave
 // (UnfinishedSave.h), which a handler of the signal that ends the program calls.
 // An existing file keeps its permission bits (and, where allowed, its owner); a file the user
-// may not write is not replaced. A file the user may write in a folder where no new file can be
-// made is written in place: emptied, then written, so a failure there is reported but the old
+// may not write is not replaced. A file the user may write where its folder refuses the new
+// file (no right to make files there, or a sticky folder that keeps others from replacing the
+// file) is written in place: emptied, then written, so a failure there is reported but the old
 // content is gone. A symbolic link is written through: its final target gets the content and
-// the link stays a link. A device or pipe is written in place (there is nothing to replace),
+// the link stays a link, except that a link in a sticky, world-writable folder (such as /tmp)
+// owned by neither the user nor the folder's owner is refused (SaveRefusal.h), as the kernel
+// refuses to follow it. A device or pipe is written in place (there is nothing to replace),
 // without waiting for a reader.
 std::error_code ReplaceFileContent(std::string_view path, std::string_view content,
                                    const ByteWriter& writer = WriteAllBytes,

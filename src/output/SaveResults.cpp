@@ -1,6 +1,9 @@
 #include "output/SaveResults.h"
 
+#include <cctype>
 #include <utility>
+
+#include "output/SaveRefusal.h"
 
 namespace linkrake {
 
@@ -16,6 +19,13 @@ SaveOutcome SaveContentTo(SaveTarget target, std::string_view content, const Byt
   outcome.error = ReplaceFileContent(outcome.target.path, content, writer);
   if (outcome.error) {
     outcome.message = SaveFailureMessage(outcome.target.path);
+    // The system's reasons are left out as ever; the program's own refusals say why, since
+    // the user could not guess it.
+    if (outcome.error.category() == SaveRefusalCategory()) {
+      std::string reason = outcome.error.message();
+      reason.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(reason.front())));
+      outcome.message += "\n" + reason + ".";
+    }
   }
   return outcome;
 }
