@@ -14,6 +14,7 @@
 
 #include "OutputTestSupport.h"
 #include "output/SaveResults.h"
+#include "support/PlantedLinks.h"
 
 namespace linkrake {
 namespace {
@@ -323,6 +324,108 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+const std::string kPlantedLinkReason =
+    "\nThe file is a symbolic link owned by another user in a shared folder.";
+
+// The saver is root, whom no permission bit stops: only the rule for shared folders keeps a
+// link another user planted from aiming the save at a file of the saver's.
+TEST(OutputPlantedLink, IsFollowedOnlyWhenItsOwnerIsTheSaverOrTheFolders) {
+  for (const test::PlantedLink& c : test::PlantedLinkCases()) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder folder;
+    const std::string shared = folder / "shared";
+    const std::string real = folder / "real.txt";
+    if (c.targetExists) WriteBytes(real, kOld);
+    const std::string link = shared + "/links.txt";
+    if (!test::MakeSharedFolder(shared, c.folderOwner) ||
+        !test::PlantLink(real, link, c.linkOwner)) {
+      GTEST_SKIP() << "giving files to another user takes root";
+    }
+
+    const SaveOutcome outcome = SaveLinks(kTwo, shared + "/links", "", 1, "");
+
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(EntriesOf(shared), std::set<std::string>{"links.txt"});
+    if (c.followed) {
+      EXPECT_TRUE(outcome.Saved()) << outcome.error.message();
+      EXPECT_EQ(ReadBytes(real), kTwoPlain);
+    } else {
+      EXPECT_EQ(outcome.message, Failure(link) + kPlantedLinkReason);
+      EXPECT_EQ(std::filesystem::exists(real), c.targetExists);
+      if (c.targetExists) {
+        EXPECT_EQ(ReadBytes(real), kOld);
+      }
+    }
+  }
+}
+
+// Every link on the way is held to the rule, also one reached through the saver's own link, and
+// only in a folder that is both sticky and writable by all, as the kernel has it.
+TEST(OutputPlantedLink, EveryLinkOnTheWayIsCheckedInSharedFoldersOnly) {
+  const struct {
+    const char* label;
+    mode_t hopFolderMode;
+    bool followed;
+  } cases[] = {
+      {"sticky and writable by all", 01777, false},
+      {"writable by all, not sticky", 0777, true},
+      {"sticky, writable by its group only", 01775, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder folder;
+    const std::string hops = folder / "hops";
+    const std::string real = folder / "real.txt";
+    WriteBytes(real, kOld);
+    if (!test::MakeSharedFolder(hops) || ::chmod(hops.c_str(), c.hopFolderMode) != 0 ||
+        !test::PlantLink(real, hops + "/hop") ||
+        !test::PlantLink(hops + "/hop", folder / "links.txt", 0)) {
+      GTEST_SKIP() << "giving files to another user takes root";
+    }
+
+    const SaveOutcome outcome = SaveLinks(kTwo, folder / "links.txt", "txt", 1, "");
+
+    EXPECT_EQ(outcome.Saved(), c.followed) << outcome.message;
+    EXPECT_EQ(ReadBytes(real), c.followed ? kTwoPlain : kOld);
+    EXPECT_TRUE(IsLink(folder / "links.txt"));
+    EXPECT_TRUE(IsLink(hops + "/hop"));
+  }
+}
+
+// Someone else's file in a folder like /tmp: the user may write it (0666) but the folder does not
+// let the user replace it. It is written in place, as a shell's > writes it, and stays the other
+// user's file with its mode; a write failing there is reported and leaves nothing beside it.
+TEST(OutputInPlace, AWritableFileOfAnotherUserInASharedFolderIsWrittenInPlace) {
+  test::TempFolder folder;
+  const std::string shared = folder / "shared";
+  ASSERT_TRUE(::mkdir(shared.c_str(), 0777) == 0 && ::chmod(shared.c_str(), 01777) == 0);
+  const std::string target = shared + "/links.txt";
+  WriteBytes(target, kOld);
+  ::chmod(target.c_str(), 0666);
+  struct stat before {};
+  ::stat(target.c_str(), &before);
+
+  const auto saved =
+      RunUnprivileged([&] { return SaveLinks(kTwo, shared + "/links", "", 1, "").message; });
+  if (!saved || before.st_uid != 0) {
+    GTEST_SKIP() << "cannot save as a user other than the file's owner";
+  }
+  EXPECT_EQ(*saved, "");
+  EXPECT_EQ(ReadBytes(target), kTwoPlain);
+  struct stat after {};
+  ::stat(target.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(test::ModeOf(target), 0666);
+  EXPECT_EQ(EntriesOf(shared), std::set<std::string>{"links.txt"});
+
+  const auto failed = RunUnprivileged(
+      [&] { return SaveLinks(kTwo, shared + "/links", "", 3, "", FailHalfway).message; });
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(*failed, Failure(target));
+  EXPECT_EQ(EntriesOf(shared), std::set<std::string>{"links.txt"});
+}
 
 TEST(OutputPipe, IsWrittenInPlaceWhenReadAndFailsAtOnceWhenNot) {
   test::TempFolder folder;
