@@ -10,6 +10,7 @@
 
 #include "MainDialogDriver.h"
 #include "output/SaveContent.h"
+#include "support/PlantedLinks.h"
 
 namespace linkrake::testing {
 namespace {
@@ -143,6 +144,41 @@ TEST_F(SaveResultsTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
     EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "4");
   });
   EXPECT_FALSE(std::filesystem::exists(env.dir.File("no-such-folder")));
+}
+
+// Saved by root into a folder shared like /tmp, where another user may have planted the name as
+// a link to a file of root's: the box says why nothing was written.
+TEST_F(SaveResultsTest, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerIsTheUserOrTheFolders) {
+  for (const test::PlantedLink& c : test::PlantedLinkCases()) {
+    SCOPED_TRACE(c.label);
+    const std::string shared = env.dir.File(std::string("shared-") + c.label);
+    const std::string real = shared + ".conf";
+    std::filesystem::remove(real);
+    if (c.targetExists) env.dir.Write(std::filesystem::path(real).filename().string(), "kept\n");
+    const std::string link = shared + "/links.txt";
+    if (!test::MakeSharedFolder(shared, c.folderOwner) ||
+        !test::PlantLink(real, link, c.linkOwner)) {
+      GTEST_SKIP() << "giving files to another user takes root";
+    }
+    RunAfterSearch([&](CExtractDlg& d) {
+      env.files.Accept(shared + "/links", 1);
+      ChooseMenu(d, ID_FILE_SAVE_RESULTS);
+      if (c.followed) {
+        EXPECT_TRUE(env.boxes.requests.empty());
+        EXPECT_EQ(ReadFileBytes(real), BuildSaveContent(d.Links(), SaveFormat::PlainText, ""));
+      } else {
+        EXPECT_EQ(env.boxes.Texts(),
+                  std::vector<std::string>{
+                      "Unable to save contents to selected output file.\n(" + link +
+                      ")\nThe file is a symbolic link owned by another user in a shared folder."});
+        EXPECT_EQ(std::filesystem::exists(real), c.targetExists);
+        if (c.targetExists) {
+          EXPECT_EQ(ReadFileBytes(real), "kept\n");
+        }
+      }
+    });
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
 }
 
 TEST_F(SaveResultsTest, AnEmptyListStillMakesTheFile) {

@@ -18,6 +18,7 @@
 #include "cli/CliOptions.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
+#include "support/PlantedLinks.h"
 #include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
@@ -524,6 +525,68 @@ TEST(CliProgram, WritesTheOutputFileAlsoInAReadOnlyFolder) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);
+}
+
+// -o as root into a folder shared like /tmp, where another user may have planted the name as a
+// link to a file of root's (or to one that does not exist yet).
+TEST(CliProgram, FollowsALinkInASharedFolderOnlyWhenItsOwnerIsTheUserOrTheFolders) {
+  for (const test::PlantedLink& c : test::PlantedLinkCases()) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string page = dir.Write("page.html", "http://planted/\n");
+    const std::string real = dir.File("root.conf");
+    if (c.targetExists) dir.Write("root.conf", "kept\n");
+    const std::string shared = dir.File("shared");
+    const std::string link = shared + "/report.txt";
+    if (!test::MakeSharedFolder(shared, c.folderOwner) ||
+        !test::PlantLink(real, link, c.linkOwner)) {
+      GTEST_SKIP() << "giving files to another user takes root";
+    }
+
+    const auto run = RunProgram(dir, {"-o", link, page}, "");
+
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->out, "");
+    if (c.followed) {
+      EXPECT_EQ(run->status, 0) << run->err;
+      EXPECT_EQ(ReadFileBytes(real), "http://planted/\r\n");
+    } else {
+      EXPECT_EQ(run->status, 1);
+      EXPECT_EQ(run->err, "linkrake-cli: " + link +
+                              ": the file is a symbolic link owned by another user in a shared "
+                              "folder\n");
+      EXPECT_EQ(std::filesystem::exists(real), c.targetExists);
+      if (c.targetExists) {
+        EXPECT_EQ(ReadFileBytes(real), "kept\n");
+      }
+    }
+    struct stat info {};
+    EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// As a shell's > would: nobody writes root's 0666 file in a sticky folder, in place.
+TEST(CliProgram, WritesAnotherUsersWritableFileInASharedFolder) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0755);
+  const std::string page = dir.Write("page.html", "http://b/\n");
+  const std::string shared = dir.File("shared");
+  ASSERT_TRUE(test::MakeSharedFolder(shared, ::geteuid()));
+  const std::string target = dir.Write("shared/links.txt", "old\r\n");
+  ::chmod(target.c_str(), 0666);
+
+  const auto run = RunProgram(dir, {"-o", target, page}, "", true);
+  if (!run || ::geteuid() != 0) GTEST_SKIP() << "cannot run the program as another user";
+  EXPECT_EQ(run->status, 0);
+  EXPECT_EQ(run->err, "");
+  EXPECT_EQ(ReadFileBytes(target), "http://b/\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
 }  // namespace
