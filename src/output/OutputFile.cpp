@@ -318,7 +318,7 @@ std::error_code ReplaceFileContent(std::string_view path, std::string_view conte
       return LastSystemError();
     }
     // Some of the kernel's own links name no path (/dev/stdout when it is a pipe leads to
-    // "pipe:[…]"); what they lead to is open in this process, and only the kernel can reach it.
+    // "pipe:[...]"); what they lead to is open in this process, and only the kernel can reach it.
     struct stat reached {};
     if (linked && ::stat(std::string(path).c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
       return WriteInPlace(std::string(path), reached, LastLink::Follow, content, writer);

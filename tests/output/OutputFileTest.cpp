@@ -164,37 +164,52 @@ INSTANTIATE_TEST_SUITE_P(Output, ReadOnlyTarget,
                                                       0444}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// No new file can be made beside it, but the file itself may be written: it is, in place, and
-// stays the same file with its permission bits. A write failing there is reported.
-TEST(OutputInPlace, WritableFileInReadOnlyFolderIsWrittenInPlace) {
-  test::TempFolder folder;
-  const std::string box = folder / "box";
-  std::filesystem::create_directory(box);
-  const std::string target = box + "/links.txt";
-  WriteBytes(target, kOld);
-  ::chmod(target.c_str(), 0646);
-  ::chmod(box.c_str(), 0555);
-  struct stat before {};
-  ::stat(target.c_str(), &before);
+// The folder refuses a new file in the file's place, but the file itself may be written: it is,
+// in place, as a shell's > writes it, and stays the same file with its owner and permission
+// bits. A write failing there is reported and leaves nothing beside it.
+TEST(OutputInPlace, AWritableFileWhoseFolderRefusesTheNewOneIsWrittenInPlace) {
+  const struct {
+    const char* label;
+    mode_t folderMode;
+    mode_t fileMode;
+  } cases[] = {
+      // No new file can be made there.
+      {"a folder the user may not write", 0555, 0646},
+      // Root's file, as in /tmp: the new file can be made but not put in its place.
+      {"someone else's file in a sticky folder", 01777, 0666},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempFolder folder;
+    const std::string box = folder / "box";
+    std::filesystem::create_directory(box);
+    const std::string target = box + "/links.txt";
+    WriteBytes(target, kOld);
+    ::chmod(target.c_str(), c.fileMode);
+    ::chmod(box.c_str(), c.folderMode);
+    struct stat before {};
+    ::stat(target.c_str(), &before);
 
-  const auto saved =
-      RunUnprivileged([&] { return SaveLinks(kTwo, box + "/links", "", 1, "").message; });
-  if (!saved) {
-    GTEST_SKIP() << "cannot drop privileges to check permission bits";
+    const auto saved =
+        RunUnprivileged([&] { return SaveLinks(kTwo, box + "/links", "", 1, "").message; });
+    if (!saved) {
+      GTEST_SKIP() << "cannot drop privileges to check permission bits";
+    }
+    EXPECT_EQ(*saved, "");
+    EXPECT_EQ(ReadBytes(target), kTwoPlain);
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(test::ModeOf(target), c.fileMode);
+    EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
+
+    const auto failed = RunUnprivileged(
+        [&] { return SaveLinks(kTwo, box + "/links", "", 3, "", FailHalfway).message; });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, Failure(target));
+    EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
   }
-  EXPECT_EQ(*saved, "");
-  EXPECT_EQ(ReadBytes(target), kTwoPlain);
-  struct stat after {};
-  ::stat(target.c_str(), &after);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(test::ModeOf(target), 0646);
-  EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
-
-  const auto failed = RunUnprivileged(
-      [&] { return SaveLinks(kTwo, box + "/links", "", 3, "", FailHalfway).message; });
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(*failed, Failure(target));
-  EXPECT_EQ(EntriesOf(box), std::set<std::string>{"links.txt"});
 }
 
 TEST(OutputFailedWrite, KeepsOldFileAndLeavesNothingBehind) {
@@ -391,40 +406,6 @@ TEST(OutputPlantedLink, EveryLinkOnTheWayIsCheckedInSharedFoldersOnly) {
     EXPECT_TRUE(IsLink(folder / "links.txt"));
     EXPECT_TRUE(IsLink(hops + "/hop"));
   }
-}
-
-// Someone else's file in a folder like /tmp: the user may write it (0666) but the folder does not
-// let the user replace it. It is written in place, as a shell's > writes it, and stays the other
-// user's file with its mode; a write failing there is reported and leaves nothing beside it.
-TEST(OutputInPlace, AWritableFileOfAnotherUserInASharedFolderIsWrittenInPlace) {
-  test::TempFolder folder;
-  const std::string shared = folder / "shared";
-  ASSERT_TRUE(::mkdir(shared.c_str(), 0777) == 0 && ::chmod(shared.c_str(), 01777) == 0);
-  const std::string target = shared + "/links.txt";
-  WriteBytes(target, kOld);
-  ::chmod(target.c_str(), 0666);
-  struct stat before {};
-  ::stat(target.c_str(), &before);
-
-  const auto saved =
-      RunUnprivileged([&] { return SaveLinks(kTwo, shared + "/links", "", 1, "").message; });
-  if (!saved || before.st_uid != 0) {
-    GTEST_SKIP() << "cannot save as a user other than the file's owner";
-  }
-  EXPECT_EQ(*saved, "");
-  EXPECT_EQ(ReadBytes(target), kTwoPlain);
-  struct stat after {};
-  ::stat(target.c_str(), &after);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_uid, before.st_uid);
-  EXPECT_EQ(test::ModeOf(target), 0666);
-  EXPECT_EQ(EntriesOf(shared), std::set<std::string>{"links.txt"});
-
-  const auto failed = RunUnprivileged(
-      [&] { return SaveLinks(kTwo, shared + "/links", "", 3, "", FailHalfway).message; });
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(*failed, Failure(target));
-  EXPECT_EQ(EntriesOf(shared), std::set<std::string>{"links.txt"});
 }
 
 TEST(OutputPipe, IsWrittenInPlaceWhenReadAndFailsAtOnceWhenNot) {
