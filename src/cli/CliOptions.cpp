@@ -54,8 +54,8 @@ std::string KindHelp() {
 const std::string kCliUsage =
     "usage: linkrake-cli [--kind " + KindNames("|", "|", false) +
     "] [--keep-duplicates] [--exclude TEXT]\n"
-    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress] [--unsorted] [-z]\n"
+    "                    [--base TEXT] [--resolve] [--format text|html|getright] [-o FILE]\n"
+    "                    [-0] [--progress|--no-progress] [--unsorted] [-z]\n"
     "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
     "                    [--max-time SECONDS]\n";
 
@@ -83,6 +83,9 @@ const std::string kCliHelp =
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
     "  --base TEXT         base location for relative links (default: the maker's site, or\n"
     "                      the address given with --url)\n"
+    "  --resolve           resolve relative anchor targets against the base as a browser\n"
+    "                      does (../a.html, /b, ?q, #f, //host/c), their bytes kept as they\n"
+    "                      are; without it the base, \"/\" and the target are put together\n"
     "  --url ADDRESS       download the page at ADDRESS (http://, https:// or ftp://; a bare\n"
     "                      name gets http://) and search it\n"
     "  --keep-error-pages  search a page that came with an HTTP status of 400 or more; without\n"
@@ -205,6 +208,7 @@ const OptionRow kOptionRows[] = {
      [](CliOptions& options, const char* value, std::string_view given) {
        return SetText<&CliOptions::base>(options, value, given, "a TEXT");
      }},
+    {"resolve", 0, false, SetFlag<&CliOptions::resolve>},
     {"format", 0, true,
      [](CliOptions& options, const char* value, std::string_view) -> std::string {
        const auto format = value ? ParseFormat(value) : std::nullopt;

@@ -101,6 +101,7 @@ TEST(CliOptions, TheCommandLineIsReadTheUsualWays) {
       {{"--output=out.txt", "f"}, "o=out.txt", {"f"}},
       {{"--output", "-", "f"}, "o=-", {"f"}},
       {{"--kind=http", "f"}, "kind=http", {"f"}},
+      {{"--resolve", "--base=http://h/x", "f"}, "base=http://h/x resolve", {"f"}},
       {{"--kind", "ftp", "f"}, "kind=ftp", {"f"}},
       {{"--base=a=b", "--exclude=", "f"}, "base=a=b exclude=", {"f"}},
       {{"--exclude", "--kind", "f"}, "exclude=--kind", {"f"}},
@@ -127,6 +128,7 @@ TEST(CliOptions, TheCommandLineIsReadTheUsualWays) {
       if (Passes::Named(name, kind) && kind == o.kind) add(true, std::string("kind=") + name);
     }
     add(o.base.has_value(), "base=" + o.base.value_or(""));
+    add(o.resolve, "resolve");
     add(o.exclude, "exclude=" + o.excludeText);
     add(o.maxTime.has_value(),
         "max-time=" + std::to_string(o.maxTime.value_or(std::chrono::milliseconds{}).count()));
@@ -163,6 +165,7 @@ TEST(CliOptions, RefusedWordsAreNamed) {
       {{"--keep-duplicates=yes", "f"}, "--keep-duplicates takes no value"},
       {{"--keep-dup=yes", "f"}, "--keep-duplicates takes no value"},
       {{"--help=me"}, "--help takes no value"},
+      {{"--resolve=yes"}, "--resolve takes no value"},
       {{"f", "-o"}, "-o needs a FILE"},
       {{"f", "-ro"}, "-o needs a FILE"},
       {{"f", "--output"}, "--output needs a FILE"},
@@ -303,7 +306,7 @@ TEST(CliExitStatus, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
   for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
                              "--format", "-o", "--progress", "--no-progress", "--null", "--version",
-                             "--recursive", "--follow", "--decompress"}) {
+                             "--recursive", "--follow", "--decompress", "--resolve"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\nHome page: <http://www.morvane.example>\nReport problems through "
