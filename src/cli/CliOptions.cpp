@@ -177,6 +177,15 @@ std::string SetText(CliOptions& options, const char* value, std::string_view giv
   return {};
 }
 
+// A value `parse` reads; one it cannot read, or none, is refused with `refusal`.
+template <auto Member, auto Parse>
+std::string SetParsed(CliOptions& options, const char* value, std::string refusal) {
+  const auto parsed = value ? Parse(value) : std::nullopt;
+  if (!parsed) return refusal;
+  options.*Member = *parsed;
+  return {};
+}
+
 struct OptionRow {
   const char* name;  // the long name, without "--"
   char letter;       // the short name, or 0
@@ -188,11 +197,9 @@ struct OptionRow {
 // as in -rLz or -ro FILE; a long one takes its value as --name VALUE or --name=VALUE.
 const OptionRow kOptionRows[] = {
     {"kind", 0, true,
-     [](CliOptions& options, const char* value, std::string_view) -> std::string {
-       const auto kind = value ? ParseKind(value) : std::nullopt;
-       if (!kind) return "--kind takes " + KindNames(", ", " or ", false);
-       options.kind = *kind;
-       return {};
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::kind, ParseKind>(
+           options, value, "--kind takes " + KindNames(", ", " or ", false));
      }},
     {"keep-duplicates", 0, false,
      [](CliOptions& options, const char*, std::string_view) -> std::string {
@@ -210,11 +217,9 @@ const OptionRow kOptionRows[] = {
      }},
     {"resolve", 0, false, SetFlag<&CliOptions::resolve>},
     {"format", 0, true,
-     [](CliOptions& options, const char* value, std::string_view) -> std::string {
-       const auto format = value ? ParseFormat(value) : std::nullopt;
-       if (!format) return "--format takes text, html or getright";
-       options.format = *format;
-       return {};
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::format, ParseFormat>(options, value,
+                                                          "--format takes text, html or getright");
      }},
     {"output", 'o', true,
      [](CliOptions& options, const char* value, std::string_view given) {
@@ -227,11 +232,9 @@ const OptionRow kOptionRows[] = {
      }},
     {"keep-error-pages", 0, false, SetFlag<&CliOptions::keepErrorPages>},
     {"max-time", 0, true,
-     [](CliOptions& options, const char* value, std::string_view) -> std::string {
-       const auto bound = value ? ParseSeconds(value) : std::nullopt;
-       if (!bound) return "--max-time takes a number of SECONDS above 0";
-       options.maxTime = *bound;
-       return {};
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::maxTime, ParseSeconds>(
+           options, value, "--max-time takes a number of SECONDS above 0");
      }},
     {"progress", 0, false, SetProgress<ProgressMode::Always>},
     {"no-progress", 0, false, SetProgress<ProgressMode::Never>},
