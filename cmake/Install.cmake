@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the two Debian packages made from it (`cpack -G DEB`):
-# linkrake-cli (component cli) needs only libc, libstdc++ and libcurl; linkrake (component gui)
-# is the window with its desktop files and needs Qt.
+# linkrake-cli (component cli) needs only libc, libstdc++, uriparser and libcurl; linkrake
+# (component gui) is the window with its desktop files and needs Qt.
 include(GNUInstallDirs)
 
 set(LINKRAKE_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)

@@ -5,7 +5,7 @@
 # desktop (the check in a real X session), package (the Debian packages and their checks),
 # bench (the speed comparison), cli-only (the command-line tool alone, without Qt).
 set -euo pipefail
-cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev zlib1g-dev)
+cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev zlib1g-dev liburiparser-dev)
 declare -A group=(
   [build]="qt6-base-dev"
   [cli-only]=""

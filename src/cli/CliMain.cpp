@@ -121,6 +121,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   SearchOptions search;
   search.passes = options.kind;
   search.base = base;
+  search.resolveTargets = options.resolve;
   search.removeDuplicates = options.removeDuplicates;
   search.excludeOn = options.exclude;
   search.exclusion = options.excludeText;

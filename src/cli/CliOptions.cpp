@@ -1,8 +1,14 @@
 #include "cli/CliOptions.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "product/Product.h"
 
@@ -48,8 +54,8 @@ std::string KindHelp() {
 const std::string kCliUsage =
     "usage: linkrake-cli [--kind " + KindNames("|", "|", false) +
     "] [--keep-duplicates] [--exclude TEXT]\n"
-    "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress] [--unsorted] [-z]\n"
+    "                    [--base TEXT] [--resolve] [--format text|html|getright] [-o FILE]\n"
+    "                    [-0] [--progress|--no-progress] [--unsorted] [-z]\n"
     "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
     "                    [--max-time SECONDS]\n";
 
@@ -77,6 +83,9 @@ const std::string kCliHelp =
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
     "  --base TEXT         base location for relative links (default: the maker's site, or\n"
     "                      the address given with --url)\n"
+    "  --resolve           resolve relative anchor targets against the base as a browser\n"
+    "                      does (../a.html, /b, ?q, #f, //host/c), their bytes kept as they\n"
+    "                      are; without it the base, \"/\" and the target are put together\n"
     "  --url ADDRESS       download the page at ADDRESS (http://, https:// or ftp://; a bare\n"
     "                      name gets http://) and search it\n"
     "  --keep-error-pages  search a page that came with an HTTP status of 400 or more; without\n"
@@ -101,6 +110,9 @@ const std::string kCliHelp =
     "  --progress          draw a progress bar on standard error even when it is no terminal\n"
     "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"
+    "Short options may be written together (-rLz, -ro FILE, -oFILE); a long one may be cut\n"
+    "short to any beginning that names it alone, and takes its value as --name VALUE or\n"
+    "--name=VALUE. -- ends the options: every word after it is a FILE.\n"
     "Exit status: 0 done, 1 the input cannot be opened or read to its end (or it changed while\n"
     "it was read, or memory ran out), or the output file cannot be written, 2 bad usage,\n"
     "3 the download failed (also an HTTP status of 400 or more, unless --keep-error-pages).\n";
@@ -142,111 +154,197 @@ std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
-// Short options that take no value may be written together, as in -rz0.
-bool IsShortFlagBundle(const std::string& arg) {
-  return arg.size() > 2 && arg[0] == '-' && arg[1] != '-' &&
-         arg.find_first_not_of("rLz0", 1) == std::string::npos;
+// What an option does with its value: value is null for an option that takes none, and for a
+// value that is missing; `given` is the option as the user wrote it (-o or --output). Gives why
+// the value is refused, or nothing.
+using ApplyOption = std::string (*)(CliOptions& options, const char* value, std::string_view given);
+
+template <bool CliOptions::*Flag>
+std::string SetFlag(CliOptions& options, const char*, std::string_view) {
+  options.*Flag = true;
+  return {};
+}
+
+template <ProgressMode Mode>
+std::string SetProgress(CliOptions& options, const char*, std::string_view) {
+  options.progress = Mode;
+  return {};
+}
+
+// A value that may be anything, even empty; missing, `name needs WHAT`.
+template <auto Member>
+std::string SetText(CliOptions& options, const char* value, std::string_view given,
+                    std::string_view what) {
+  if (!value) return std::string(given) + " needs " + std::string(what);
+  options.*Member = value;
+  return {};
+}
+
+// A value `parse` reads; one it cannot read, or none, is refused with `refusal`.
+template <auto Member, auto Parse>
+std::string SetParsed(CliOptions& options, const char* value, std::string refusal) {
+  const auto parsed = value ? Parse(value) : std::nullopt;
+  if (!parsed) return refusal;
+  options.*Member = *parsed;
+  return {};
+}
+
+struct OptionRow {
+  const char* name;  // the long name, without "--"
+  char letter;       // the short name, or 0
+  bool takesValue;
+  ApplyOption apply;
+};
+
+// Every option, one row each. A short name is one of the letters that may be written together,
+// as in -rLz or -ro FILE; a long one takes its value as --name VALUE or --name=VALUE.
+const OptionRow kOptionRows[] = {
+    {"kind", 0, true,
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::kind, ParseKind>(
+           options, value, "--kind takes " + KindNames(", ", " or ", false));
+     }},
+    {"keep-duplicates", 0, false,
+     [](CliOptions& options, const char*, std::string_view) -> std::string {
+       options.removeDuplicates = false;
+       return {};
+     }},
+    {"exclude", 0, true,
+     [](CliOptions& options, const char* value, std::string_view given) {
+       options.exclude = value != nullptr;
+       return SetText<&CliOptions::excludeText>(options, value, given, "a TEXT");
+     }},
+    {"base", 0, true,
+     [](CliOptions& options, const char* value, std::string_view given) {
+       return SetText<&CliOptions::base>(options, value, given, "a TEXT");
+     }},
+    {"resolve", 0, false, SetFlag<&CliOptions::resolve>},
+    {"format", 0, true,
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::format, ParseFormat>(options, value,
+                                                          "--format takes text, html or getright");
+     }},
+    {"output", 'o', true,
+     [](CliOptions& options, const char* value, std::string_view given) {
+       return SetText<&CliOptions::outputPath>(options, value && *value ? value : nullptr, given,
+                                               "a FILE");
+     }},
+    {"url", 0, true,
+     [](CliOptions& options, const char* value, std::string_view given) {
+       return SetText<&CliOptions::url>(options, value, given, "an ADDRESS");
+     }},
+    {"keep-error-pages", 0, false, SetFlag<&CliOptions::keepErrorPages>},
+    {"max-time", 0, true,
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::maxTime, ParseSeconds>(
+           options, value, "--max-time takes a number of SECONDS above 0");
+     }},
+    {"progress", 0, false, SetProgress<ProgressMode::Always>},
+    {"no-progress", 0, false, SetProgress<ProgressMode::Never>},
+    {"unsorted", 0, false, SetFlag<&CliOptions::unsorted>},
+    {"null", '0', false, SetFlag<&CliOptions::nullEnds>},
+    {"recursive", 'r', false, SetFlag<&CliOptions::recursive>},
+    {"follow", 'L', false, SetFlag<&CliOptions::followLinks>},
+    {"decompress", 'z', false, SetFlag<&CliOptions::decompress>},
+    {"help", 'h', false, SetFlag<&CliOptions::help>},
+    {"version", 0, false, SetFlag<&CliOptions::version>},
+};
+
+// getopt_long tells an option by a number: a short name by its letter, a long one by its row.
+constexpr int kRowCode = 256;
+
+const OptionRow* RowOf(int code) {
+  if (code >= kRowCode && code < kRowCode + static_cast<int>(std::size(kOptionRows))) {
+    return &kOptionRows[code - kRowCode];
+  }
+  for (const OptionRow& row : kOptionRows) {
+    if (row.letter != 0 && row.letter == code) return &row;
+  }
+  return nullptr;
+}
+
+std::string GivenAs(const OptionRow& row, int code) {
+  return code >= kRowCode ? std::string("--") + row.name : std::string{'-', row.letter};
+}
+
+// Why a word that begins with "--" names no option: none begins so, or several do (a long name
+// may be cut short as long as it names one option only).
+std::string UnknownLongOption(std::string word) {
+  word.resize(std::min(word.find('='), word.size()));
+  std::vector<std::string> named;
+  for (const OptionRow& row : kOptionRows) {
+    if (std::string_view(row.name).starts_with(std::string_view(word).substr(2))) {
+      named.push_back(std::string("--") + row.name);
+    }
+  }
+  if (named.size() < 2) return "unknown option " + word;
+  std::string text = "option " + word + " is ambiguous:";
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    text += i == 0 ? " " : i + 1 == named.size() ? " or " : ", ";
+    text += named[i];
+  }
+  return text;
+}
+
+// The words parsed by the C library's getopt_long, which keeps its place in globals.
+std::string ParseWords(const std::vector<std::string>& given, CliOptions& options) {
+  static std::mutex parsing;
+  const std::lock_guard<std::mutex> lock(parsing);
+
+  std::vector<option> longOptions;
+  // "-": every FILE is handed back where it stands, so options and FILEs may mix whatever the
+  // environment says (POSIXLY_CORRECT); ":": getopt_long prints nothing, the tool says why.
+  std::string shortOptions = "-:";
+  for (std::size_t i = 0; i < std::size(kOptionRows); ++i) {
+    const OptionRow& row = kOptionRows[i];
+    longOptions.push_back({row.name, row.takesValue ? required_argument : no_argument, nullptr,
+                           kRowCode + static_cast<int>(i)});
+    if (row.letter != 0) {
+      shortOptions += row.letter;
+      if (row.takesValue) shortOptions += ':';
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  std::vector<std::string> words = {"linkrake-cli"};
+  words.insert(words.end(), given.begin(), given.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  ::opterr = 0;
+  ::optind = 0;  // 0, not 1: the C library starts afresh, forgetting a bundle half read
+  for (int code; (code = ::getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(),
+                                       nullptr)) != -1;) {
+    if (code == 1) {
+      options.inputs.push_back(::optarg);
+      continue;
+    }
+    if (code == '?') {
+      if (::optopt == 0) return UnknownLongOption(argv[::optind - 1]);
+      const OptionRow* row = RowOf(::optopt);
+      if (row && ::optopt >= kRowCode) return GivenAs(*row, ::optopt) + " takes no value";
+      return "unknown option -" + std::string(1, static_cast<char>(::optopt));
+    }
+    const bool missing = code == ':';
+    if (missing) code = ::optopt;
+    const OptionRow* row = RowOf(code);
+    if (!row) return "unknown option " + std::string(argv[::optind - 1]);
+    std::string refused = row->apply(options, missing ? nullptr : ::optarg, GivenAs(*row, code));
+    if (!refused.empty()) return refused;
+  }
+  // What follows "--" is FILEs, even when it looks like an option.
+  for (int i = ::optind; i < argc; ++i) options.inputs.push_back(argv[i]);
+  return {};
 }
 
 }  // namespace
 
 CliParse ParseCliOptions(const std::vector<std::string>& given) {
-  std::vector<std::string> args = given;
   CliOptions options;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!optionsEnded && IsShortFlagBundle(args[i])) {
-      std::vector<std::string> flags;
-      for (char letter : args[i].substr(1)) flags.push_back({'-', letter});
-      const auto at = args.begin() + static_cast<std::ptrdiff_t>(i);
-      args.insert(args.erase(at), flags.begin(), flags.end());
-    }
-    std::string arg = args[i];
-    if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // --name=value and --name value are the same.
-    std::optional<std::string> inlineValue;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
-      return std::nullopt;
-    };
-    auto flag = [&](bool& target) {
-      if (inlineValue) return false;
-      target = true;
-      return true;
-    };
-    bool ok = true;
-    if (arg == "--kind") {
-      const auto text = value();
-      const auto kind = text ? ParseKind(*text) : std::nullopt;
-      if (!kind) return {std::nullopt, "--kind takes " + KindNames(", ", " or ", false)};
-      options.kind = *kind;
-    } else if (arg == "--keep-duplicates") {
-      bool keep = false;
-      ok = flag(keep);
-      options.removeDuplicates = !keep;
-    } else if (arg == "--exclude") {
-      const auto text = value();
-      if (!text) return {std::nullopt, "--exclude needs a TEXT"};
-      options.exclude = true;
-      options.excludeText = *text;
-    } else if (arg == "--base") {
-      const auto text = value();
-      if (!text) return {std::nullopt, "--base needs a TEXT"};
-      options.base = *text;
-    } else if (arg == "--format") {
-      const auto text = value();
-      const auto format = text ? ParseFormat(*text) : std::nullopt;
-      if (!format) return {std::nullopt, "--format takes text, html or getright"};
-      options.format = *format;
-    } else if (arg == "-o" || arg == "--output") {
-      const auto path = value();
-      if (!path || path->empty()) return {std::nullopt, arg + " needs a FILE"};
-      options.outputPath = *path;
-    } else if (arg == "--url") {
-      const auto address = value();
-      if (!address) return {std::nullopt, "--url needs an ADDRESS"};
-      options.url = *address;
-    } else if (arg == "--keep-error-pages") {
-      ok = flag(options.keepErrorPages);
-    } else if (arg == "--max-time") {
-      const auto text = value();
-      const auto bound = text ? ParseSeconds(*text) : std::nullopt;
-      if (!bound) return {std::nullopt, "--max-time takes a number of SECONDS above 0"};
-      options.maxTime = *bound;
-    } else if (arg == "--progress" || arg == "--no-progress") {
-      bool given = false;
-      ok = flag(given);
-      options.progress = arg == "--progress" ? ProgressMode::Always : ProgressMode::Never;
-    } else if (arg == "--unsorted") {
-      ok = flag(options.unsorted);
-    } else if (arg == "-0" || arg == "--null") {
-      ok = flag(options.nullEnds);
-    } else if (arg == "-r" || arg == "--recursive") {
-      ok = flag(options.recursive);
-    } else if (arg == "-L" || arg == "--follow") {
-      ok = flag(options.followLinks);
-    } else if (arg == "-z" || arg == "--decompress") {
-      ok = flag(options.decompress);
-    } else if (arg == "--help" || arg == "-h") {
-      ok = flag(options.help);
-    } else if (arg == "--version") {
-      ok = flag(options.version);
-    } else {
-      return {std::nullopt, "unknown option " + arg};
-    }
-    if (!ok) return {std::nullopt, arg + " takes no value"};
+  if (std::string refused = ParseWords(given, options); !refused.empty()) {
+    return {std::nullopt, std::move(refused)};
   }
   if (options.help || options.version) return {options, {}};
   if (options.nullEnds && options.format != SaveFormat::PlainText) {

@@ -20,6 +20,8 @@ struct CliOptions {
   // Completed by the base rule before the search. Not given: the maker's site for a file,
   // the completed address for a download.
   std::optional<std::string> base;
+  bool resolve = false;  // --resolve: relative anchor targets resolved against the base as a
+                         // browser resolves them, not joined to it with "/"
   SaveFormat format = SaveFormat::PlainText;
   std::optional<std::string> outputPath;  // -o: the file the results go to, as given; - is
                                           // standard output

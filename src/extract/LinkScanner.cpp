@@ -124,6 +124,17 @@ bool CLinkScanner::Add(std::string_view a, std::string_view b, std::string_view 
   // Trailing "'" go. They never reach into a or b: either both are empty, or b is "/", or
   // c begins with "/".
   while (!c.empty() && c.back() == '\'') c.remove_suffix(1);
+  return Insert(a, b, c, count);
+}
+
+bool CLinkScanner::AddResolved(std::string_view base, std::string_view target, bool slashed,
+                               int& count) {
+  while (!target.empty() && target.back() == '\'') target.remove_suffix(1);
+  if (resolver_->Resolve(base, target, resolved_)) return Insert({}, {}, resolved_, count);
+  return Insert(base, slashed ? std::string_view{} : std::string_view{"/"}, target, count);
+}
+
+bool CLinkScanner::Insert(std::string_view a, std::string_view b, std::string_view c, int& count) {
   list_.InsertJoined(a, b, c);
   if (++count < kMaxLinksPerPass) return false;
   messages_.ShowMessage(kCapMessage, MessageIcon::Error);
@@ -152,7 +163,9 @@ void CLinkScanner::TargetPass(std::string_view line, std::string_view base) {
       capped = Add({}, {}, target, count);
     } else {
       const bool slashed = p < line.size() && line[p] == '/';
-      capped = Add(base, slashed ? std::string_view{} : std::string_view{"/"}, target, count);
+      capped = resolver_
+                   ? AddResolved(base, target, slashed, count)
+                   : Add(base, slashed ? std::string_view{} : std::string_view{"/"}, target, count);
     }
     if (capped) return;
     match = FindStart<K>(line, p + 1);

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "extract/LinkKinds.h"
 #include "extract/LinkList.h"
+#include "extract/LinkResolver.h"
 #include "extract/Messages.h"
 #include "extract/Passes.h"
 
@@ -17,7 +19,10 @@ class CLinkScanner {
  public:
   static constexpr int kMaxLinksPerPass = 1000;
 
-  CLinkScanner(LinkList& list, IMessageSink& messages) : list_(list), messages_(messages) {}
+  // With a resolver, a relative anchor target is resolved against the base as a browser
+  // would, in place of the base, a "/" and the target put together.
+  CLinkScanner(LinkList& list, IMessageSink& messages, LinkResolver* resolver = nullptr)
+      : list_(list), messages_(messages), resolver_(resolver) {}
 
   // base is the completed base location; it names a scheme.
   // The passes run in the order of kLinkKinds.
@@ -33,9 +38,16 @@ class CLinkScanner {
   void AddressPass(std::string_view line);
   // Adds a + b + c less its trailing "'" and tells whether the pass has reached its cap.
   bool Add(std::string_view a, std::string_view b, std::string_view c, int& count);
+  // Adds the target, less its trailing "'", resolved against the base; or joined to it when it
+  // cannot be resolved.
+  bool AddResolved(std::string_view base, std::string_view target, bool slashed, int& count);
+  // Adds the link as it is and tells whether the pass has reached its cap.
+  bool Insert(std::string_view a, std::string_view b, std::string_view c, int& count);
 
   LinkList& list_;
   IMessageSink& messages_;
+  LinkResolver* resolver_;
+  std::string resolved_;
 };
 
 }  // namespace linkrake

@@ -160,7 +160,8 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   const Passes passes = options_.passes;
   const std::string& base = options_.base;
   CapCounter caps(&events_);
-  CLinkScanner scanner(list, caps);
+  LinkResolver resolver;
+  CLinkScanner scanner(list, caps, options_.resolveTargets ? &resolver : nullptr);
   // Handing links on as they come: the new items of each line, in the order they were found.
   const std::string pattern = options_.excludeOn ? MakeExclusionPattern(options_.exclusion) : "";
   const bool excluding = options_.excludeOn && !options_.exclusion.empty();
@@ -239,7 +240,8 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
     try {
       LinkList& own = lists[worker];
       CapCounter caps;
-      CLinkScanner scanner(own, caps);
+      LinkResolver resolver;
+      CLinkScanner scanner(own, caps, options_.resolveTargets ? &resolver : nullptr);
       for (std::size_t index = worker; index < chunks.size(); index += threads) {
         if (failed.load(std::memory_order_relaxed)) break;
         if (options_.stopAtEndOfInput && index > stopAfter.load()) break;

@@ -16,6 +16,9 @@ struct SearchOptions {
   Passes passes = Passes::All();
   std::string base;  // the base location, already completed by the base rule
   bool removeDuplicates = true;
+  // Relative anchor targets resolved against the base as a browser resolves them (RFC 3986),
+  // in place of the base, "/" and the target put together.
+  bool resolveTargets = false;
   bool excludeOn = false;
   std::string exclusion;  // the exclusion text, "*" still in it
   // Whether somebody watches the bar while the input is read. Read on one thread, the bar

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "cli/CliOptions.h"
 #include "extract/RecordingEvents.h"
 #include "support/TempDir.h"
 
@@ -82,6 +83,125 @@ TEST(CliOptions, StandardInputIsReadLikeAFile) {
   EXPECT_EQ(RunCliWith({"--", odd}).out, "http://odd/\n");
 }
 
+// The words as getopt_long reads them: letters written together, values joined or apart,
+// long names cut short, options and FILEs mixed, "--" ending the options.
+TEST(CliOptions, TheCommandLineIsReadTheUsualWays) {
+  const struct {
+    Strings args;
+    std::string fields;  // what the parse set, as Fields() writes it
+    Strings inputs;
+  } cases[] = {
+      {{"-rLz", "d"}, "r L z", {"d"}},
+      {{"-r", "-L", "-z", "-0", "d"}, "r L z 0", {"d"}},
+      {{"-z0r"}, "r z 0", {}},
+      {{"-o", "out.txt", "f"}, "o=out.txt", {"f"}},
+      {{"-oout.txt", "f"}, "o=out.txt", {"f"}},
+      {{"-roout.txt", "f"}, "r o=out.txt", {"f"}},
+      {{"-ro", "out.txt", "f"}, "r o=out.txt", {"f"}},
+      {{"--output=out.txt", "f"}, "o=out.txt", {"f"}},
+      {{"--output", "-", "f"}, "o=-", {"f"}},
+      {{"--kind=http", "f"}, "kind=http", {"f"}},
+      {{"--resolve", "--base=http://h/x", "f"}, "base=http://h/x resolve", {"f"}},
+      {{"--kind", "ftp", "f"}, "kind=ftp", {"f"}},
+      {{"--base=a=b", "--exclude=", "f"}, "base=a=b exclude=", {"f"}},
+      {{"--exclude", "--kind", "f"}, "exclude=--kind", {"f"}},
+      {{"--max-time=2.5", "--url=http://h/"}, "max-time=2500 url=http://h/", {}},
+      {{"a", "--keep-duplicates", "b", "-", "", "-r", "c"}, "r keep", {"a", "b", "-", "", "c"}},
+      {{"--keep-d", "--unsort", "--no-p", "f"}, "keep unsorted no-progress", {"f"}},
+      {{"--progress", "--no-progress", "--progress", "f"}, "progress", {"f"}},
+      {{"f", "--", "-r", "--kind=x", "--", "-"}, "", {"f", "-r", "--kind=x", "--", "-"}},
+      {{"-h"}, "help", {}},
+      {{"--vers"}, "version", {}},
+  };
+  auto fields = [](const CliOptions& o) {
+    std::string text;
+    auto add = [&](bool on, const std::string& word) {
+      if (on) text += (text.empty() ? "" : " ") + word;
+    };
+    add(o.recursive, "r");
+    add(o.followLinks, "L");
+    add(o.decompress, "z");
+    add(o.nullEnds, "0");
+    add(o.outputPath.has_value(), "o=" + o.outputPath.value_or(""));
+    Passes kind;
+    for (const char* name : {"ahref", "http", "ftp"}) {
+      if (Passes::Named(name, kind) && kind == o.kind) add(true, std::string("kind=") + name);
+    }
+    add(o.base.has_value(), "base=" + o.base.value_or(""));
+    add(o.resolve, "resolve");
+    add(o.exclude, "exclude=" + o.excludeText);
+    add(o.maxTime.has_value(),
+        "max-time=" + std::to_string(o.maxTime.value_or(std::chrono::milliseconds{}).count()));
+    add(o.url.has_value(), "url=" + o.url.value_or(""));
+    add(!o.removeDuplicates, "keep");
+    add(o.unsorted, "unsorted");
+    add(o.progress == ProgressMode::Always, "progress");
+    add(o.progress == ProgressMode::Never, "no-progress");
+    add(o.help, "help");
+    add(o.version, "version");
+    return text;
+  };
+  for (const auto& c : cases) {
+    const CliParse parse = ParseCliOptions(c.args);
+    std::string label;
+    for (const auto& arg : c.args) label += "'" + arg + "' ";
+    ASSERT_TRUE(parse.options) << label << parse.error;
+    EXPECT_EQ(fields(*parse.options), c.fields) << label;
+    EXPECT_EQ(parse.options->inputs, c.inputs) << label;
+  }
+}
+
+TEST(CliOptions, RefusedWordsAreNamed) {
+  const struct {
+    Strings args;
+    std::string error;
+  } cases[] = {
+      {{"--shout", "f"}, "unknown option --shout"},
+      {{"--shout=loud", "f"}, "unknown option --shout"},
+      {{"-x", "f"}, "unknown option -x"},
+      {{"-rxz", "f"}, "unknown option -x"},
+      {{"-", "-q"}, "unknown option -q"},
+      {{"--keep", "f"}, "option --keep is ambiguous: --keep-duplicates or --keep-error-pages"},
+      {{"--keep-duplicates=yes", "f"}, "--keep-duplicates takes no value"},
+      {{"--keep-dup=yes", "f"}, "--keep-duplicates takes no value"},
+      {{"--help=me"}, "--help takes no value"},
+      {{"--resolve=yes"}, "--resolve takes no value"},
+      {{"f", "-o"}, "-o needs a FILE"},
+      {{"f", "-ro"}, "-o needs a FILE"},
+      {{"f", "--output"}, "--output needs a FILE"},
+      {{"f", "-o", ""}, "-o needs a FILE"},
+      {{"f", "--output="}, "--output needs a FILE"},
+      {{"f", "--base"}, "--base needs a TEXT"},
+      {{"f", "--exclude"}, "--exclude needs a TEXT"},
+      {{"--url"}, "--url needs an ADDRESS"},
+      {{"f", "--kind"}, "--kind takes all, ahref, http or ftp"},
+      {{"--kind=", "f"}, "--kind takes all, ahref, http or ftp"},
+      {{"f", "--format"}, "--format takes text, html or getright"},
+      {{"--max-time", "-1", "--url", "h"}, "--max-time takes a number of SECONDS above 0"},
+      {{"--max-time"}, "--max-time takes a number of SECONDS above 0"},
+  };
+  for (const auto& c : cases) {
+    const CliParse parse = ParseCliOptions(c.args);
+    std::string label;
+    for (const auto& arg : c.args) label += "'" + arg + "' ";
+    EXPECT_FALSE(parse.options) << label;
+    EXPECT_EQ(parse.error, c.error) << label;
+  }
+}
+
+// getopt_long keeps its place between calls; a parse that stopped inside a bundle of letters
+// must not leave the next one reading what is left of it.
+TEST(CliOptions, EachParseStartsAfresh) {
+  EXPECT_FALSE(ParseCliOptions({"-x0r", "f"}).options);
+  EXPECT_FALSE(ParseCliOptions({"a", "b", "c", "--shout"}).options);
+  const CliParse parse = ParseCliOptions({"-z", "g"});
+  ASSERT_TRUE(parse.options);
+  EXPECT_TRUE(parse.options->decompress);
+  EXPECT_FALSE(parse.options->recursive);
+  EXPECT_FALSE(parse.options->nullEnds);
+  EXPECT_EQ(parse.options->inputs, Strings{"g"});
+}
+
 TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
   testing::TempDir dir;
   const std::string page = dir.Write("page.html", kPage);
@@ -111,6 +231,11 @@ TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
       {{"--kind", "links", page}, 2, "linkrake-cli: --kind takes all, ahref, http or ftp\n", true},
       {{"--format", "pdf", page}, 2, "linkrake-cli: --format takes text, html or getright\n", true},
       {{"--shout", page}, 2, "linkrake-cli: unknown option --shout\n", true},
+      {{"-rq", page}, 2, "linkrake-cli: unknown option -q\n", true},
+      {{"--keep", page},
+       2,
+       "linkrake-cli: option --keep is ambiguous: --keep-duplicates or --keep-error-pages\n",
+       true},
       {{"--keep-duplicates=yes", page},
        2,
        "linkrake-cli: --keep-duplicates takes no value\n",
@@ -181,7 +306,7 @@ TEST(CliExitStatus, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("usage: linkrake-cli ", 0), 0u);
   for (const char* option : {"--kind", "--keep-duplicates", "--exclude", "--base", "--url",
                              "--format", "-o", "--progress", "--no-progress", "--null", "--version",
-                             "--recursive", "--follow", "--decompress"}) {
+                             "--recursive", "--follow", "--decompress", "--resolve"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\nHome page: <http://www.morvane.example>\nReport problems through "

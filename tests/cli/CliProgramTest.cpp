@@ -121,6 +121,11 @@ TEST(CliProgram, RunsAsACommand) {
   const std::string corrupt = dir.Write("bad.gz", badSum);
   const std::string full = GzipMember("http://cut/\n");
   const std::string cut = dir.Write("cut.gz", full.substr(0, full.size() - 3));
+  // Relative targets of every shape, and bytes a browser shows as they are.
+  const std::string relative = dir.Write(
+      "relative.html",
+      "<a href=\"../up.html\"> <a href=\"/root\"> <a href=\"?q\"> <a href=\"#f\">\n"
+      "<a href=\"//other.example/x\"> <a href=\"a b|c\xe9.html'\"> <a href=\"mailto:m@h\">\n");
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -306,6 +311,21 @@ TEST(CliProgram, RunsAsACommand) {
            cut + ": unexpected end of gzip data, the input is cut short\nlinkrake-cli: " + page +
            ": not in gzip format\n"},
       {"-z: an empty input", {"-z", "-"}, "", 1, "", "linkrake-cli: standard input: not in gzip"},
+      {"--resolve: each target resolved against the base, its bytes kept",
+       {"--resolve", "--base", "http://h/x/y.html", relative},
+       "",
+       0,
+       "http://h/root\nhttp://h/up.html\nhttp://h/x/a b|c\xe9.html\nhttp://h/x/y.html#f\n"
+       "http://h/x/y.html?q\nhttp://other.example/x\nmailto:m@h\n",
+       ""},
+      {"without --resolve, joined to the base",
+       {"--base", "http://h/x/y.html", relative},
+       "",
+       0,
+       "http://h/x/y.html/#f\nhttp://h/x/y.html/../up.html\nhttp://h/x/y.html//other.example/x\n"
+       "http://h/x/y.html/?q\nhttp://h/x/y.html/a b|c\xe9.html\nhttp://h/x/y.html/mailto:m@h\n"
+       "http://h/x/y.html/root\n",
+       ""},
       {"a read failing midway names the system's reason",
        {"/proc/self/mem"},
        "",

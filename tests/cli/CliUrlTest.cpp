@@ -29,6 +29,13 @@ class CliUrl : public ::testing::Test {
     server_.Routes().Get("/dir/page.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kPage, "text/html");
     });
+    server_.Routes().Get("/dir/sub/rel.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<a href=\"../up.html\"> <a href=\"a b|c.html\"> <a href=\"?q#f\">\n",
+                      "text/html");
+    });
+    server_.Routes().Get("/moved-rel", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/dir/sub/rel.html");
+    });
     server_.Routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
       std::string body;
       while (body.size() < 200000) body += "filler without links, line after line\n";
@@ -107,6 +114,15 @@ TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
       {{"--url", "http://" + Address("/moved")},
        {page + "/next.html", page + "/top.html", "http://other.example/"}},
       {{"--url", "http://" + Address("/empty")}, {}},
+      // Resolved against where the page came from, after redirects too.
+      {{"--url", page, "--resolve"},
+       {"http://" + Address("/dir/next.html"), "http://" + Address("/top.html"),
+        "http://other.example/"}},
+      {{"--resolve", "--url", "http://" + Address("/moved-rel")},
+       {"http://" + Address("/dir/sub/a b|c.html"), "http://" + Address("/dir/sub/rel.html?q#f"),
+        "http://" + Address("/dir/up.html")}},
+      {{"--url", page, "--resolve", "--base", "http://site/a/b"},
+       {"http://other.example/", "http://site/a/next.html", "http://site/top.html"}},
       {{"-z", "--url", Address("/links.gz")}, {"http://one/", "http://two/"}},
       {{"-z", "--url", page}, {}, 1, "linkrake-cli: " + page + ": not in gzip format\n"},
   };
