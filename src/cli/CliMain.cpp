@@ -1,9 +1,11 @@
 #include "cli/CliMain.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <iostream>
@@ -20,10 +22,12 @@
 #include "cli/CliInput.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
+#include "warc/WarcPages.h"
 #include "extract/BaseRule.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
+#include "output/FileDescriptor.h"
 #include "product/Product.h"
 
 namespace linkrake {
@@ -37,16 +41,50 @@ constexpr int kExitDownloadFailed = 3;
 // Adds the links of one input to the whole list. The first input's list is taken over as it
 // is; later ones are copied in, and with duplicates removed each link the whole list holds
 // already is dropped at once: the work and the memory grow with the links, not with the
-// number of inputs times the links, however many files a folder holds.
-void JoinLinks(LinkList& whole, LinkList& found, bool removeDuplicates, bool first) {
+// number of inputs times the links, however many files a folder holds. With a source, each
+// link goes in as the pair SOURCE<TAB>LINK.
+void JoinLinks(LinkList& whole, LinkList& found, bool removeDuplicates, bool first,
+               const std::string* source = nullptr) {
   if (first) {
-    whole.Absorb(found);
     whole.SetUnique(removeDuplicates);
-    return;
+    if (source == nullptr) {
+      whole.Absorb(found);
+      return;
+    }
   }
   for (std::size_t i = 0, count = found.GetItemCount(); i < count; ++i) {
-    whole.InsertItem(found.GetItemText(i));
+    if (source != nullptr) {
+      whole.InsertJoined(*source, "\t", found.GetItemText(i));
+    } else {
+      whole.InsertItem(found.GetItemText(i));
+    }
   }
+}
+
+// The events of one page of an archive: a capped line is told as for any input, but the bar
+// follows the archive, not each of its thousands of pages.
+class PageEvents : public ISearchEvents {
+ public:
+  explicit PageEvents(ISearchEvents& events) : events_(events) {}
+  void OnLineCapped() override { events_.OnLineCapped(); }
+  void SetRange(int, int) override {}
+  void SetPos(int) override {}
+
+ private:
+  ISearchEvents& events_;
+};
+
+// "12 response records searched, 3 passed over; 12 request records passed over; ..."
+std::string RecordCounts(const std::vector<WarcRecordCount>& counts) {
+  std::string text;
+  for (const WarcRecordCount& count : counts) {
+    if (!text.empty()) text += "; ";
+    text += std::to_string(count.searched + count.skipped) + " " + count.type + " record" +
+            (count.searched + count.skipped == 1 ? "" : "s");
+    text += ": " + std::to_string(count.searched) + " searched, " + std::to_string(count.skipped) +
+            " passed over";
+  }
+  return text.empty() ? "no records" : text;
 }
 
 }  // namespace
@@ -134,14 +172,22 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   bool failed = false;
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
   // apart within one input; across several inputs the set here does.
-  const bool severalInputs = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
+  const bool severalInputs =
+      inputs.size() + (page ? 1 : 0) > 1 || options.recursive || options.warc;
   std::unordered_set<std::string> seen;
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
+  // With --pairs: the page the links now found come from.
+  std::string source;
+  std::string pair;
   if (options.unsorted) {
     search.removeDuplicates = options.removeDuplicates && !seenAcrossInputs;
     search.onLink = [&](std::string_view link) {
+      if (options.pairs) {
+        pair.assign(source).append(1, '\t').append(link);
+        link = pair;
+      }
       if (seenAcrossInputs && !seen.emplace(link).second) return;
       out.write(link.data(), static_cast<std::streamsize>(link.size()));
       out.put(linkEnd);
@@ -152,7 +198,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     events.Print(message);
     failed = true;
   };
-  auto searchOne = [&](CliInput& input, const std::string& name) {
+  // pairSource: what --pairs calls the input.
+  auto searchOne = [&](CliInput& input, const std::string& name, const std::string& pairSource) {
+    source = pairSource;
     CSearchEngine engine(search, events);
     LinkList found;
     const SearchResult result = engine.Run(input.Search(), found);
@@ -162,15 +210,67 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     engine.FinishProgress();
     events.EndProgress();
-    JoinLinks(list, found, options.removeDuplicates, searched++ == 0);
+    if (input.HeldWarc()) {
+      events.Print(name +
+                   ": this is a WARC file; --warc searches each of its pages on its own, "
+                   "with the page's address as its base");
+    }
+    JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
+              options.pairs ? &source : nullptr);
+  };
+  // Every page of an archive is searched as an input of its own, with its address as base.
+  PageEvents pageEvents(events);
+  auto searchArchive = [&](IByteSource& file, const std::string& name) {
+    WarcPages pages(file, options.allRecords);
+    SearchOptions pageSearch = search;
+    pageSearch.watchProgress = false;
+    while (pages.Next()) {
+      source = pages.Address();
+      pageSearch.base = source;
+      ApplyBaseRule(pageSearch.base);
+      SearchInput input = pages.InMemory() ? SearchInput::FromBytes(pages.Bytes())
+                                           : SearchInput::FromSource(pages.Stream(), 0);
+      CSearchEngine engine(pageSearch, pageEvents);
+      LinkList found;
+      const SearchResult result = engine.Run(input, found);
+      if (pages.Failed()) break;
+      if (result.status != SearchStatus::Done) {
+        fail(InputFailureMessage(
+            name + ": record at byte " + std::to_string(pages.Header().offset), result.status,
+            input.InMemory() ? std::string() : input.Source().FailureReason()));
+        return;
+      }
+      JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
+                options.pairs ? &source : nullptr);
+    }
+    if (pages.Failed()) {
+      fail(name + ": record at byte " + std::to_string(pages.FailureOffset()) + ": " +
+           pages.FailureReason());
+      return;
+    }
+    if (options.progress == ProgressMode::Always) {
+      events.Print(name + ": " + RecordCounts(pages.Counts()));
+    }
   };
   auto searchFile = [&](const std::string& path) {
+    if (options.warc) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+      const FileDescriptor file(fd);
+      struct stat status {};
+      if (fd < 0 || ::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        fail(path + ": " + std::strerror(fd >= 0 && S_ISDIR(status.st_mode) ? EISDIR : errno));
+        return;
+      }
+      FdByteSource bytes(fd);
+      searchArchive(bytes, path);
+      return;
+    }
     CliInput input(options.decompress);
     if (const std::string error = input.OpenFile(path); !error.empty()) {
       fail(path + ": " + error);
       return;
     }
-    searchOne(input, path);
+    searchOne(input, path, path);
   };
   const FolderWalkEvents walk{
       searchFile,
@@ -181,14 +281,22 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   if (page) {
     CliInput input(options.decompress);
     input.OpenBytes(page->result.page);
-    searchOne(input, page->address);
+    searchOne(input, page->address, page->address);
   }
   for (const std::string& path : inputs) {
     // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-    if (path == "-") {
+    if (path == "-" && options.warc) {
+      if (&in == &std::cin) {
+        FdByteSource bytes(STDIN_FILENO);
+        searchArchive(bytes, std::string(kStandardInputName));
+      } else {
+        StreamByteSource bytes(in);
+        searchArchive(bytes, std::string(kStandardInputName));
+      }
+    } else if (path == "-") {
       CliInput input(options.decompress);
       input.OpenStandardInput(in);
-      searchOne(input, std::string(kStandardInputName));
+      searchOne(input, std::string(kStandardInputName), path);
     } else if (struct stat status{};
                options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       WalkFolder(path, options.followLinks, walk);
