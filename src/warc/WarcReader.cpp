@@ -71,6 +71,9 @@ bool WarcReader::Fill(std::size_t want) {
   while (end_ < want) {
     const std::size_t got = bytes_.Read(buffer_.get() + end_, kBuffer - end_);
     end_ += got;
+    if (end_ >= want) break;
+    // The bytes before damaged data are still whole records: the damage is told only once
+    // the record it lies in needs it, so that the message names that record.
     if (bytes_.Failed()) {
       Fail(bytes_.FailureReason());
       return false;
