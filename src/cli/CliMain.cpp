@@ -9,6 +9,8 @@
 #include <utility>
 
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,6 +200,18 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     events.Print(message);
     failed = true;
   };
+  // The whole list outgrowing memory is a failed input like any other, not a crash.
+  auto join = [&](LinkList& found, const std::string& name) {
+    try {
+      JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
+                options.pairs ? &source : nullptr);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    fail(name + ": " + std::string(kOutOfMemoryMessage));
+    return false;
+  };
   // pairSource: what --pairs calls the input.
   auto searchOne = [&](CliInput& input, const std::string& name, const std::string& pairSource) {
     source = pairSource;
@@ -215,8 +229,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                    ": this is a WARC file; --warc searches each of its pages on its own, "
                    "with the page's address as its base");
     }
-    JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
-              options.pairs ? &source : nullptr);
+    join(found, name);
   };
   // Every page of an archive is searched as an input of its own, with its address as base.
   PageEvents pageEvents(events);
@@ -240,8 +253,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
             input.InMemory() ? std::string() : input.Source().FailureReason()));
         return;
       }
-      JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
-                options.pairs ? &source : nullptr);
+      if (!join(found, name)) return;
     }
     if (pages.Failed()) {
       fail(name + ": record at byte " + std::to_string(pages.FailureOffset()) + ": " +
