@@ -160,5 +160,18 @@ TEST(WarcPages, APageReadInPartLeavesTheNextRecordWhole) {
   EXPECT_NE(cutPages.FailureReason().find("cut short"), std::string::npos);
 }
 
+// Some writers end lines with bare line feeds, the header lines and the two after a block too.
+TEST(WarcPages, BareLineFeedsEndLinesToo) {
+  const std::string archive =
+      "WARC/1.0\nWARC-Type: response\nWARC-Target-URI: http://lf/\nContent-Length: 42\n\n"
+      "HTTP/1.1 200 OK\nContent-Type: text/html\n\nx\n\n"
+      "WARC/1.0\nWARC-Type: resource\nWARC-Target-URI: http://lf/2\nContent-Length: 1\n\ny\n\n";
+  const std::vector<Page> pages = ReadPages(archive, WarcPages::kInMemory);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].bytes, "x");
+  EXPECT_EQ(pages[1].address, "http://lf/2");
+  EXPECT_EQ(pages[1].bytes, "y");
+}
+
 }  // namespace
 }  // namespace linkrake
