@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -56,12 +57,30 @@ void CliInput::TakeDescriptor(int fd) {
 }
 
 void CliInput::TakeRaw() {
-  if (!decompress_) {
-    search_ = SearchInput::FromSource(*raw_, 0);
-    return;
+  IByteSource* source = raw_.get();
+  if (decompress_) {
+    gzip_ = std::make_unique<GzipByteSource>(*raw_);
+    source = gzip_.get();
   }
-  gzip_ = std::make_unique<GzipByteSource>(*raw_);
-  search_ = SearchInput::FromSource(*gzip_, 0);
+  first_ = std::make_unique<FirstBytes>(*source);
+  search_ = SearchInput::FromSource(*first_, 0);
+}
+
+namespace {
+constexpr std::string_view kWarcStart = "WARC/";
+}  // namespace
+
+std::size_t CliInput::FirstBytes::Read(char* into, std::size_t size) {
+  const std::size_t got = from_.Read(into, size);
+  if (first.size() < kWarcStart.size()) {
+    first.append(into, std::min(got, kWarcStart.size() - first.size()));
+  }
+  return got;
+}
+
+bool CliInput::HeldWarc() const {
+  if (first_) return first_->first.starts_with(kWarcStart);
+  return search_.IsOpen() && search_.InMemory() && search_.Bytes().starts_with(kWarcStart);
 }
 
 std::string CliInput::FailureReason() {

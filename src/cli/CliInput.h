@@ -35,6 +35,9 @@ class CliInput {
   // Why the input could not be read to its end, when that is known: the system's reason for a
   // failed read, or what is wrong with compressed data.
   std::string FailureReason();
+  // Whether what was searched begins as a web archive (WARC) does: read as one page, its
+  // pages' links are joined to the wrong base and its first 0x1A ends them all.
+  bool HeldWarc() const;
 
  private:
   // Searches the descriptor: mapped when it is a plain file, else read block by block.
@@ -46,6 +49,19 @@ class CliInput {
   FileDescriptor file_;
   std::unique_ptr<IByteSource> raw_;
   std::unique_ptr<GzipByteSource> gzip_;
+  // Keeps the first bytes of what is read, to tell a web archive.
+  class FirstBytes : public IByteSource {
+   public:
+    explicit FirstBytes(IByteSource& from) : from_(from) {}
+    std::size_t Read(char* into, std::size_t size) override;
+    bool Failed() const override { return from_.Failed(); }
+    std::string FailureReason() const override { return from_.FailureReason(); }
+    std::string first;
+
+   private:
+    IByteSource& from_;
+  };
+  std::unique_ptr<FirstBytes> first_;
   SearchInput search_;
 };
 

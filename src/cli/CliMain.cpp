@@ -1,15 +1,22 @@
 #include "cli/CliMain.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -20,10 +27,12 @@
 #include "cli/CliInput.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
+#include "warc/WarcPages.h"
 #include "extract/BaseRule.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
+#include "output/FileDescriptor.h"
 #include "product/Product.h"
 
 namespace linkrake {
@@ -37,16 +46,67 @@ constexpr int kExitDownloadFailed = 3;
 // Adds the links of one input to the whole list. The first input's list is taken over as it
 // is; later ones are copied in, and with duplicates removed each link the whole list holds
 // already is dropped at once: the work and the memory grow with the links, not with the
-// number of inputs times the links, however many files a folder holds.
-void JoinLinks(LinkList& whole, LinkList& found, bool removeDuplicates, bool first) {
+// number of inputs times the links, however many files a folder holds. With a source, each
+// link goes in as the pair SOURCE<TAB>LINK.
+void JoinLinks(LinkList& whole, LinkList& found, bool removeDuplicates, bool first,
+               const std::string* source = nullptr) {
   if (first) {
-    whole.Absorb(found);
     whole.SetUnique(removeDuplicates);
-    return;
+    if (source == nullptr) {
+      whole.Absorb(found);
+      return;
+    }
   }
   for (std::size_t i = 0, count = found.GetItemCount(); i < count; ++i) {
-    whole.InsertItem(found.GetItemText(i));
+    if (source != nullptr) {
+      whole.InsertJoined(*source, "\t", found.GetItemText(i));
+    } else {
+      whole.InsertItem(found.GetItemText(i));
+    }
   }
+}
+
+// The events of one page of an archive: a capped line is told as for any input, but the bar
+// follows the archive, not each of its thousands of pages.
+class PageEvents : public ISearchEvents {
+ public:
+  explicit PageEvents(ISearchEvents& events) : events_(events) {}
+  void OnLineCapped() override { events_.OnLineCapped(); }
+  void SetRange(int, int) override {}
+  void SetPos(int) override {}
+
+ private:
+  ISearchEvents& events_;
+};
+
+// Counts the bytes read from another source: how far through an archive the reading is.
+class CountedSource : public IByteSource {
+ public:
+  explicit CountedSource(IByteSource& from) : from_(from) {}
+  std::size_t Read(char* into, std::size_t size) override {
+    const std::size_t got = from_.Read(into, size);
+    count += got;
+    return got;
+  }
+  bool Failed() const override { return from_.Failed(); }
+  std::string FailureReason() const override { return from_.FailureReason(); }
+  std::uint64_t count = 0;
+
+ private:
+  IByteSource& from_;
+};
+
+// "12 response records searched, 3 passed over; 12 request records passed over; ..."
+std::string RecordCounts(const std::vector<WarcRecordCount>& counts) {
+  std::string text;
+  for (const WarcRecordCount& count : counts) {
+    if (!text.empty()) text += "; ";
+    text += std::to_string(count.searched + count.skipped) + " " + count.type + " record" +
+            (count.searched + count.skipped == 1 ? "" : "s");
+    text += ": " + std::to_string(count.searched) + " searched, " + std::to_string(count.skipped) +
+            " passed over";
+  }
+  return text.empty() ? "no records" : text;
 }
 
 }  // namespace
@@ -135,14 +195,22 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   bool failed = false;
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
   // apart within one input; across several inputs the set here does.
-  const bool severalInputs = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
+  const bool severalInputs =
+      inputs.size() + (page ? 1 : 0) > 1 || options.recursive || options.warc;
   std::unordered_set<std::string> seen;
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
+  // With --pairs: the page the links now found come from.
+  std::string source;
+  std::string pair;
   if (options.unsorted) {
     search.removeDuplicates = options.removeDuplicates && !seenAcrossInputs;
     search.onLink = [&](std::string_view link) {
+      if (options.pairs) {
+        pair.assign(source).append(1, '\t').append(link);
+        link = pair;
+      }
       if (seenAcrossInputs && !seen.emplace(link).second) return;
       out.write(link.data(), static_cast<std::streamsize>(link.size()));
       out.put(linkEnd);
@@ -153,7 +221,21 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     events.Print(message);
     failed = true;
   };
-  auto searchOne = [&](CliInput& input, const std::string& name) {
+  // The whole list outgrowing memory is a failed input like any other, not a crash.
+  auto join = [&](LinkList& found, const std::string& name) {
+    try {
+      JoinLinks(list, found, options.removeDuplicates, searched++ == 0,
+                options.pairs ? &source : nullptr);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    fail(name + ": " + std::string(kOutOfMemoryMessage));
+    return false;
+  };
+  // pairSource: what --pairs calls the input.
+  auto searchOne = [&](CliInput& input, const std::string& name, const std::string& pairSource) {
+    source = pairSource;
     CSearchEngine engine(search, events);
     LinkList found;
     const SearchResult result = engine.Run(input.Search(), found);
@@ -163,15 +245,82 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     engine.FinishProgress();
     events.EndProgress();
-    JoinLinks(list, found, options.removeDuplicates, searched++ == 0);
+    if (input.HeldWarc()) {
+      events.Print(name +
+                   ": this is a WARC file; --warc searches each of its pages on its own, "
+                   "with the page's address as its base");
+    }
+    join(found, name);
+  };
+  // Every page of an archive is searched as an input of its own, with its address as base.
+  PageEvents pageEvents(events);
+  // length: the archive's size in bytes, when known; the bar then follows the bytes read.
+  auto searchArchive = [&](IByteSource& archive, const std::string& name, std::uint64_t length) {
+    CountedSource file(archive);
+    WarcPages pages(file, options.allRecords);
+    constexpr int kBarEnd = 1000;
+    events.SetRange(0, kBarEnd);
+    auto showProgress = [&] {
+      if (drawProgress && length != 0) {
+        events.SetPos(static_cast<int>(std::min(file.count, length) * kBarEnd / length));
+      }
+    };
+    SearchOptions pageSearch = search;
+    pageSearch.watchProgress = false;
+    // Counted once: the system is asked again for every page otherwise.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    pageSearch.threads = cores;
+    while (pages.Next()) {
+      source = pages.Address();
+      pageSearch.base = source;
+      ApplyBaseRule(pageSearch.base);
+      SearchInput input = pages.InMemory() ? SearchInput::FromBytes(pages.Bytes())
+                                           : SearchInput::FromSource(pages.Stream(), 0);
+      CSearchEngine engine(pageSearch, pageEvents);
+      LinkList found;
+      found.SetSortThreads(cores);
+      const SearchResult result = engine.Run(input, found);
+      if (pages.Failed()) break;
+      if (result.status != SearchStatus::Done) {
+        fail(InputFailureMessage(
+            name + ": record at byte " + std::to_string(pages.Header().offset), result.status,
+            input.InMemory() ? std::string() : input.Source().FailureReason()));
+        return;
+      }
+      if (!join(found, name)) return;
+      showProgress();
+    }
+    if (pages.Failed()) {
+      fail(name + ": record at byte " + std::to_string(pages.FailureOffset()) + ": " +
+           pages.FailureReason());
+      return;
+    }
+    showProgress();
+    events.EndProgress();
+    if (options.progress == ProgressMode::Always) {
+      events.Print(name + ": " + RecordCounts(pages.Counts()));
+    }
   };
   auto searchFile = [&](const std::string& path) {
+    if (options.warc) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+      const FileDescriptor file(fd);
+      struct stat status {};
+      if (fd < 0 || ::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        fail(path + ": " + std::strerror(fd >= 0 && S_ISDIR(status.st_mode) ? EISDIR : errno));
+        return;
+      }
+      FdByteSource bytes(fd);
+      searchArchive(bytes, path,
+                    S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0);
+      return;
+    }
     CliInput input(options.decompress);
     if (const std::string error = input.OpenFile(path); !error.empty()) {
       fail(path + ": " + error);
       return;
     }
-    searchOne(input, path);
+    searchOne(input, path, path);
   };
   const FolderWalkEvents walk{
       searchFile,
@@ -182,14 +331,25 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   if (page) {
     CliInput input(options.decompress);
     input.OpenBytes(page->result.page);
-    searchOne(input, page->address);
+    searchOne(input, page->address, page->address);
   }
   for (const std::string& path : inputs) {
     // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-    if (path == "-") {
+    if (path == "-" && options.warc) {
+      if (&in == &std::cin) {
+        FdByteSource bytes(STDIN_FILENO);
+        struct stat status {};
+        const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+        searchArchive(bytes, std::string(kStandardInputName),
+                      regular ? static_cast<std::uint64_t>(status.st_size) : 0);
+      } else {
+        StreamByteSource bytes(in);
+        searchArchive(bytes, std::string(kStandardInputName), 0);
+      }
+    } else if (path == "-") {
       CliInput input(options.decompress);
       input.OpenStandardInput(in);
-      searchOne(input, std::string(kStandardInputName));
+      searchOne(input, std::string(kStandardInputName), path);
     } else if (struct stat status{};
                options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       WalkFolder(path, options.followLinks, walk);

@@ -55,8 +55,9 @@ const std::string kCliUsage =
     "usage: linkrake-cli [--kind " + KindNames("|", "|", false) +
     "] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--resolve] [--format text|html|getright] [-o FILE]\n"
-    "                    [-0] [--progress|--no-progress] [--unsorted] [-z]\n"
-    "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
+    "                    [-0] [--progress|--no-progress] [--unsorted] [--pairs] [-z]\n"
+    "                    [--warc [--all-records]] [-r [-L]] [FILE...]\n"
+    "                    | --url ADDRESS [--keep-error-pages]\n"
     "                    [--max-time SECONDS]\n";
 
 const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
@@ -77,7 +78,23 @@ const std::string kCliHelp =
     "                      back to a folder it lies in is reported and not followed\n"
     "  -z, --decompress    every input is gzip data (files, standard input, the download),\n"
     "                      also several members one after the other; data that is not gzip,\n"
-    "                      corrupt or cut short is an input that cannot be read\n" +
+    "                      corrupt or cut short is an input that cannot be read\n"
+    "  --warc              every input is a web archive (WARC 1.0 or 1.1, gzip per record or\n"
+    "                      plain): each page in it is searched as a page of its own, with its\n"
+    "                      WARC-Target-URI as its base; HTTP headers are taken off, chunked,\n"
+    "                      gzip, deflate, br and zstd codings undone (a payload that does not\n"
+    "                      decode is searched as stored). By default the response records\n"
+    "                      with a status of 200 to 299 and the resource records of http://,\n"
+    "                      https:// and ftp:// addresses, of a text type (text/*, XHTML, XML,\n"
+    "                      or none); revisits, requests, metadata and the like never. A\n"
+    "                      damaged archive is an input that cannot be read; the message gives\n"
+    "                      the byte offset of the record. Not with --base\n"
+    "  --all-records       with --warc, every response and resource record, whatever its\n"
+    "                      status and type\n"
+    "  --pairs             write SOURCE<TAB>LINK: the page each link was found in (a record's\n"
+    "                      address, a FILE as given, - for standard input, or the address\n"
+    "                      the download came from) and the link; sorted, each pair once unless\n"
+    "                      --keep-duplicates. --format text only\n" +
     KindHelp() +
     "  --keep-duplicates   keep links that occur more than once\n"
     "  --exclude TEXT      leave out links that contain TEXT (\"*\" in TEXT are dropped)\n"
@@ -246,6 +263,9 @@ const OptionRow kOptionRows[] = {
     {"recursive", 'r', false, SetFlag<&CliOptions::recursive>},
     {"follow", 'L', false, SetFlag<&CliOptions::followLinks>},
     {"decompress", 'z', false, SetFlag<&CliOptions::decompress>},
+    {"warc", 0, false, SetFlag<&CliOptions::warc>},
+    {"all-records", 0, false, SetFlag<&CliOptions::allRecords>},
+    {"pairs", 0, false, SetFlag<&CliOptions::pairs>},
     {"help", 'h', false, SetFlag<&CliOptions::help>},
     {"version", 0, false, SetFlag<&CliOptions::version>},
 };
@@ -357,6 +377,19 @@ CliParse ParseCliOptions(const std::vector<std::string>& given) {
   }
   if (options.unsorted && options.outputPath && *options.outputPath != "-") {
     return {std::nullopt, "--unsorted writes to standard output only"};
+  }
+  if (options.pairs && options.format != SaveFormat::PlainText) {
+    return {std::nullopt, "--pairs works with --format text only"};
+  }
+  // Each page of an archive is relative to its own address; one base for all would be wrong.
+  if (options.warc && options.base) {
+    return {std::nullopt, "--base does not go with --warc: each page's address is its base"};
+  }
+  if (options.warc && options.url) {
+    return {std::nullopt, "--warc reads archives from files or standard input, not --url"};
+  }
+  if (options.allRecords && !options.warc) {
+    return {std::nullopt, "--all-records works with --warc only"};
   }
   if (options.url && !options.inputs.empty()) {
     return {std::nullopt, "give either FILE or --url ADDRESS, not both"};

@@ -30,6 +30,9 @@ struct CliOptions {
   bool recursive = false;          // -r: a folder among the inputs stands for the files below it
   bool followLinks = false;        // -L: -r follows symbolic links below the folders
   bool decompress = false;         // -z: every input is gzip data
+  bool warc = false;               // --warc: every input is a web archive, searched page by page
+  bool allRecords = false;         // --all-records: every response and resource record
+  bool pairs = false;              // --pairs: SOURCE<TAB>LINK lines
   std::optional<std::string> url;  // --url: the page to download in place of a file
   bool keepErrorPages = false;     // search a page that came with an HTTP error status
   std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take

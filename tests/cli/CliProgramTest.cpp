@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "extract/Messages.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/PlantedLinks.h"
@@ -30,6 +31,19 @@ using testing::TempDir;
 
 // One gzip member, as the gzip program writes it.
 std::string GzipMember(std::string_view text) { return test::Compress(text, test::Wrapping::Gzip); }
+
+// Counts, on a thread of its own, the NUL bytes that come through the named pipe at path.
+std::thread CountNuls(const std::string& path, std::size_t& count) {
+  return std::thread([path, &count] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t i = 0; i < n; ++i) count += buffer[i] == '\0';
+    }
+    ::close(fd);
+  });
+}
 
 struct ProgramRun {
   int status = -1;
@@ -426,15 +440,7 @@ TEST(CliProgram, StreamingKeepsMemoryConstant) {
   const std::string out = dir.File("links.out");
   ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
   std::size_t written = 0;
-  std::thread reader([&] {
-    const int fd = ::open(out.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t i = 0; i < n; ++i) written += buffer[i] == '\0';
-    }
-    ::close(fd);
-  });
+  std::thread reader = CountNuls(out, written);
   const auto run = RunProgram(dir, {"--unsorted", "--keep-duplicates", "-0", fifo}, "", false,
                               rlim_t{256} << 20, out);
   writer.join();
@@ -462,6 +468,62 @@ TEST(CliProgram, DecompressingKeepsMemoryConstant) {
   EXPECT_EQ(run->status, 0) << run->err;
   EXPECT_EQ(run->out, "http://end/\nhttp://h/\nhttp://www.morvane.example/x\n");
   EXPECT_EQ(run->err, "");
+}
+
+// The map step of a link graph over a web archive: pairs with duplicates kept go out as the
+// pages come, so memory stays flat however many there are. The pairs here (long addresses)
+// are more than the memory limit could hold; pages are gzip-coded, and two are larger than
+// what is held in memory at once (one as stored, one coded).
+TEST(CliProgram, WarcPairsStreamInConstantMemory) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
+  TempDir dir;
+  std::string page;
+  std::size_t pageLinks = 0;
+  for (; page.size() < (std::size_t{1} << 20); ++pageLinks) {
+    page += "http://h/" + std::to_string(pageLinks) + " " + std::string(90, 'x') + "\n";
+  }
+  auto record = [](const std::string& uri, const std::string& headers, const std::string& body) {
+    const std::string block =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + headers + "\r\n" + body;
+    return GzipMember("WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: <" + uri +
+                      ">\r\nContent-Length: " + std::to_string(block.size()) + "\r\n\r\n" + block +
+                      "\r\n\r\n");
+  };
+  const std::string coded = GzipMember(page);
+  const std::string longPath(200, 'p');
+  constexpr int kPages = 128;
+  std::string archive;
+  for (int i = 0; i < kPages; ++i) {
+    archive +=
+        record("http://site/" + longPath + std::to_string(i), "Content-Encoding: gzip\r\n", coded);
+  }
+  std::string large;
+  while (large.size() < (std::size_t{24} << 20)) large += "http://large/ " + longPath + "\n";
+  archive += record("http://site/large", "", large);
+  archive += record("http://site/large-coded", "Content-Encoding: gzip\r\n", GzipMember(large));
+  const std::string path = dir.Write("crawl.warc.gz", archive);
+
+  const std::string out = dir.File("pairs.out");
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  std::size_t pairs = 0;
+  std::thread reader = CountNuls(out, pairs);
+  const auto run =
+      RunProgram(dir, {"--warc", "--pairs", "--unsorted", "--keep-duplicates", "-0", path}, "",
+                 false, rlim_t{256} << 20, out);
+  reader.join();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 0) << run->err;
+  EXPECT_EQ(run->err, "");
+  const std::size_t largeLinks = large.size() / ("http://large/ " + longPath + "\n").size();
+  EXPECT_EQ(pairs, kPages * pageLinks + 2 * largeLinks);
+
+  // Sorted, the same pairs do not fit: a message, not a crash.
+  const auto sorted = RunProgram(dir, {"--warc", "--pairs", "--keep-duplicates", path}, "", false,
+                                 rlim_t{256} << 20);
+  ASSERT_TRUE(sorted);
+  EXPECT_EQ(sorted->status, 1);
+  EXPECT_EQ(sorted->out, "");
+  EXPECT_EQ(sorted->err, "linkrake-cli: " + path + ": " + std::string(kOutOfMemoryMessage) + "\n");
 }
 
 // The bounds on a download in the program itself: one that trickles fails after the slow span
