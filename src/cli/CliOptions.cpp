@@ -220,7 +220,9 @@ CliParse ParseCliOptions(const std::vector<std::string>& given) {
     } else if (arg == "--max-time") {
       const auto text = value();
       const auto bound = text ? ParseSeconds(*text) : std::nullopt;
-      if (!bound) return {std::nullopt, "--max-time takes a number of SECONDS above 0"};
+      if (!bound)
+        return {std::nullopt,
+                "--max-time takes a number of SECONDS above 0 and at most 86400 (a day)"};
       options.maxTime = *bound;
     } else if (arg == "--progress" || arg == "--no-progress") {
       bool given = false;

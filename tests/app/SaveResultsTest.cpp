@@ -145,6 +145,17 @@ TEST_F(SaveResultsTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
   EXPECT_FALSE(std::filesystem::exists(env.dir.File("no-such-folder")));
 }
 
+TEST_F(SaveResultsTest, AFileNameIsShownWithItsControlCharactersEscaped) {
+  const std::string typed = env.dir.File("no-such-folder/li\x1b]0;T\anks");
+  RunAfterSearch([&](CExtractDlg& d) {
+    env.files.Accept(typed, 1);
+    ChooseMenu(d, ID_FILE_SAVE_RESULTS);
+    EXPECT_EQ(env.boxes.Texts(),
+              std::vector<std::string>{"Unable to save contents to selected output file.\n(" +
+                                       env.dir.File("no-such-folder/li\\e]0;T\\x07nks") + ".txt)"});
+  });
+}
+
 TEST_F(SaveResultsTest, AnEmptyListStillMakesTheFile) {
   OnMainDialog(env.kit, [&](CExtractDlg& d) {
     env.files.Accept(env.dir.File("empty"), 3);

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -140,8 +142,8 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
   tls.Start();
   const FullListener full;
 
-  const UrlReaderLimits quick{500ms, 300ms, 100'000};
-  const UrlReaderLimits slowToStall{300ms, 5000ms, 100'000};
+  const UrlReaderLimits quick{.connectTimeout = 500ms, .maxPageBytes = 100'000, .slowSpan = 1s};
+  const UrlReaderLimits slowToStall{.connectTimeout = 300ms, .maxPageBytes = 100'000};
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
   const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.Port()) + "/";
   struct Case {
@@ -157,7 +159,7 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       // moment it notices falls.
       {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "imeout"},
       {"server never answers", server.Url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
-       "No data arrived for 300 ms"},
+       "slower than 1024 bytes a second over 1 s"},
       {"redirect loop", server.Url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
       {"redirect to a file", server.Url("/to-file"), quick, CUrlReader::kUnableToOpenUrl, "file"},
       {"file address", "file:///etc/passwd", quick, CUrlReader::kUnableToOpenUrl, "file"},
@@ -172,9 +174,9 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       {"connection dropped", server.Url("/dropped"), quick, CUrlReader::kUnableToReadData,
        "closed"},
       {"server stalls mid-body", server.Url("/stalls"), quick, CUrlReader::kUnableToReadData,
-       "No data arrived for 300 ms"},
+       "slower than 1024 bytes a second over 1 s"},
       {"silence after the headers", server.Url("/headers-only"), quick,
-       CUrlReader::kUnableToReadData, "No data arrived for 300 ms"},
+       CUrlReader::kUnableToReadData, "slower than 1024 bytes a second over 1 s"},
       {"announced body over the limit", server.Url("/announced-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
       {"unannounced body over the limit", server.Url("/chunked-big"), quick,
@@ -182,12 +184,22 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       {"compressed body over the limit", server.Url("/bomb"), quick, CUrlReader::kUnableToReadData,
        "100000 bytes"},
   };
+  // All at once: the bounds that wait (libcurl's speed bound counts in whole seconds) then
+  // cost the test their span once, not once a case.
+  std::vector<std::future<std::pair<DownloadResult, std::chrono::steady_clock::duration>>> runs;
   for (const Case& c : cases) {
+    runs.push_back(std::async(std::launch::async, [&c] {
+      CUrlReader reader(c.limits);
+      const auto started = std::chrono::steady_clock::now();
+      DownloadResult result = reader.Download(c.address);
+      return std::make_pair(std::move(result), std::chrono::steady_clock::now() - started);
+    }));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    CUrlReader reader(c.limits);
-    const auto started = std::chrono::steady_clock::now();
-    const DownloadResult result = reader.Download(c.address);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    const auto [result, took] = runs[i].get();
+    EXPECT_LT(took, 4s);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_TRUE(result.page.empty());
@@ -207,7 +219,7 @@ TEST(UrlReaderFailureTest, ABodyAtTheLimitIsStillAPage) {
 
   for (std::size_t limit : {page.size(), page.size() - 1}) {
     SCOPED_TRACE(limit);
-    CUrlReader reader(UrlReaderLimits{500ms, 300ms, limit});
+    CUrlReader reader(UrlReaderLimits{.connectTimeout = 500ms, .maxPageBytes = limit});
     const DownloadResult result = reader.Download(server.Url("/page"));
     EXPECT_EQ(result.ok, limit >= page.size()) << result.reason;
     EXPECT_EQ(result.page, result.ok ? page : std::string());
