@@ -1,3 +1,4 @@
+#include "support/CannedServer.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "SelfSignedCert.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <utility>
@@ -141,11 +143,15 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
   });
   tls.Start();
   const FullListener full;
+  // A header line three times what libcurl keeps, which it reports as running out of memory.
+  const test::CannedServer endlessHeader("HTTP/1.1 200 OK\r\nX-Big: " + std::string(300'000, 'a') +
+                                         "\r\nContent-Length: 2\r\n\r\nok");
 
   const UrlReaderLimits quick{.connectTimeout = 500ms, .maxPageBytes = 100'000, .slowSpan = 1s};
   const UrlReaderLimits slowToStall{.connectTimeout = 300ms, .maxPageBytes = 100'000};
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
   const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.Port()) + "/";
+  const std::string kTooSlow = "slower than 1024 bytes a second over 1 s";
   struct Case {
     const char* name;
     std::string address;
@@ -159,7 +165,7 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       // moment it notices falls.
       {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "imeout"},
       {"server never answers", server.Url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
-       "slower than 1024 bytes a second over 1 s"},
+       kTooSlow},
       {"redirect loop", server.Url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
       {"redirect to a file", server.Url("/to-file"), quick, CUrlReader::kUnableToOpenUrl, "file"},
       {"file address", "file:///etc/passwd", quick, CUrlReader::kUnableToOpenUrl, "file"},
@@ -174,26 +180,36 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       {"connection dropped", server.Url("/dropped"), quick, CUrlReader::kUnableToReadData,
        "closed"},
       {"server stalls mid-body", server.Url("/stalls"), quick, CUrlReader::kUnableToReadData,
-       "slower than 1024 bytes a second over 1 s"},
+       kTooSlow},
       {"silence after the headers", server.Url("/headers-only"), quick,
-       CUrlReader::kUnableToReadData, "slower than 1024 bytes a second over 1 s"},
+       CUrlReader::kUnableToReadData, kTooSlow},
       {"announced body over the limit", server.Url("/announced-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
       {"unannounced body over the limit", server.Url("/chunked-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
+      {"header without end", endlessHeader.Url("/"), quick, CUrlReader::kUnableToOpenUrl,
+       "A header of the server's response is larger than the limit of 102400 bytes."},
       {"compressed body over the limit", server.Url("/bomb"), quick, CUrlReader::kUnableToReadData,
        "100000 bytes"},
   };
-  // All at once: the bounds that wait (libcurl's speed bound counts in whole seconds) then
-  // cost the test their span once, not once a case.
-  std::vector<std::future<std::pair<DownloadResult, std::chrono::steady_clock::duration>>> runs;
-  for (const Case& c : cases) {
-    runs.push_back(std::async(std::launch::async, [&c] {
-      CUrlReader reader(c.limits);
-      const auto started = std::chrono::steady_clock::now();
-      DownloadResult result = reader.Download(c.address);
-      return std::make_pair(std::move(result), std::chrono::steady_clock::now() - started);
-    }));
+  // The downloads that wait out libcurl's speed bound (whole seconds) run side by side, so that
+  // the test waits for the span once; the others one after another meanwhile, so that no more
+  // connections come at once than the server's queue takes.
+  using Run = std::pair<DownloadResult, std::chrono::steady_clock::duration>;
+  const auto download = [](const Case& c) {
+    CUrlReader reader(c.limits);
+    const auto started = std::chrono::steady_clock::now();
+    DownloadResult result = reader.Download(c.address);
+    return Run(std::move(result), std::chrono::steady_clock::now() - started);
+  };
+  std::vector<std::future<Run>> runs(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].reasonPart == kTooSlow)
+      runs[i] = std::async(std::launch::async, download, std::cref(cases[i]));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!runs[i].valid())
+      runs[i] = std::async(std::launch::deferred, download, std::cref(cases[i]));
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
