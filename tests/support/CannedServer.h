@@ -31,4 +31,8 @@ class CannedServer {
   std::thread thread_;
 };
 
+// A socket listening on 127.0.0.1 with at most `backlog` connections waiting, on a port of the
+// system's choosing (given back in `port`).
+int ListenOnLoopback(int backlog, int& port);
+
 }  // namespace linkrake::test
