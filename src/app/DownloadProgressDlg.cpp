@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "framework/AppName.h"
 #include "framework/DisplayText.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 namespace {
@@ -32,9 +34,12 @@ DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadSha
   auto* layout = new QVBoxLayout(this);
   auto* what = new QLabel(this);
   what->setTextFormat(Qt::PlainText);
-  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + DisplayText(address),
-                                               Qt::ElideMiddle, kAddressWidth));
-  what->setToolTip(DisplayText(address));
+  // The address as messages show it: no password, no control characters. A tooltip would take
+  // markup in it for rich text; it is shown as the plain text it is.
+  const QString shown = DisplayText(ShownText(address));
+  what->setText(what->fontMetrics().elidedText(QStringLiteral("Reading ") + shown, Qt::ElideMiddle,
+                                               kAddressWidth));
+  what->setToolTip(Qt::convertFromPlainText(shown));
   layout->addWidget(what);
   bytes_ = new QLabel(DisplayText(ReceivedText(0)), this);
   layout->addWidget(bytes_);

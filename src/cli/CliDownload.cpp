@@ -4,6 +4,7 @@
 
 #include "cli/CurlOnDemand.h"
 #include "extract/BaseRule.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 
@@ -25,7 +26,11 @@ bool IsHttpErrorPage(const DownloadResult& result) {
 
 std::string HttpStatusText(const DownloadResult& result) {
   std::string text = "HTTP " + std::to_string(result.status);
-  if (!result.statusText.empty()) text += " " + result.statusText;
+  // The reason phrase is the server's: it may hold anything but a line break.
+  if (!result.statusText.empty()) {
+    text += ' ';
+    text += ShownText(result.statusText);
+  }
   return text;
 }
 

@@ -15,7 +15,7 @@ CliPage DownloadPage(std::string address, const UrlReaderLimits& limits = {});
 
 // Whether an HTTP or HTTPS download ended with a status of 400 or more.
 bool IsHttpErrorPage(const DownloadResult& result);
-// "HTTP 404 Not Found": the status and its reason.
+// "HTTP 404 Not Found": the status and its reason phrase, as it may be shown.
 std::string HttpStatusText(const DownloadResult& result);
 
 }  // namespace linkrake

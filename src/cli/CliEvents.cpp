@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extract/Messages.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 namespace {
@@ -14,7 +15,7 @@ constexpr int kBarWidth = 40;
 
 void PrintCliMessage(std::ostream& err, std::string_view text) {
   std::string line = "linkrake-cli: ";
-  for (char ch : text) line += ch == '\n' ? ' ' : ch;
+  for (char ch : ShownMessage(text)) line += ch == '\n' ? ' ' : ch;
   line += '\n';
   err << line << std::flush;
 }

@@ -35,6 +35,8 @@ class CliEvents : public ISearchEvents {
 };
 
 // Prints a message as one line prefixed with the tool's name; line breaks become blanks.
+// Whatever else the message holds is shown as ShownMessage shows it: no control byte and no
+// password of an address reaches the terminal, however the message was put together.
 void PrintCliMessage(std::ostream& err, std::string_view text);
 
 }  // namespace linkrake

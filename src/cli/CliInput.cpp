@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "text/ShownText.h"
+
 namespace linkrake {
 
 std::string LastErrorReason() { return errno != 0 ? std::strerror(errno) : "Input/output error"; }
@@ -91,7 +93,7 @@ std::string CliInput::FailureReason() {
 
 std::string InputFailureMessage(std::string_view name, SearchStatus status,
                                 const std::string& reason) {
-  std::string message(name);
+  std::string message = ShownText(name);
   message += ": ";
   // The engine's own text for a failed read is the window's; here it says what happened.
   if (status != SearchStatus::ReadFailed) {

@@ -34,6 +34,7 @@
 #include "extract/SearchInput.h"
 #include "output/FileDescriptor.h"
 #include "product/Product.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 namespace {
@@ -138,12 +139,13 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // would write to its temporary file, and the reading rules treat them alike.
   std::optional<CliPage> page;
   if (options.url) {
-    UrlReaderLimits limits;
+    // The same bounds as the window's downloads.
+    UrlReaderLimits limits = CurrentOpenUrlSettings().readerLimits;
     if (options.maxTime) limits.maxTime = *options.maxTime;
     page = DownloadPage(*options.url, limits);
     if (!page->result.ok) {
       // Like every other input that cannot be read, the message names it.
-      PrintCliMessage(err, page->address + ": " + DownloadFailureMessage(page->result));
+      PrintCliMessage(err, ShownText(page->address) + ": " + DownloadFailureMessage(page->result));
       return kExitDownloadFailed;
     }
     // After redirects the page came from its final address: that is what it is, and what
@@ -152,7 +154,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     // A missing page's links are an error page's: a script must be able to tell it from a
     // page without links.
     if (IsHttpErrorPage(page->result) && !options.keepErrorPages) {
-      PrintCliMessage(err, page->address + ": " + HttpStatusText(page->result));
+      PrintCliMessage(err, ShownText(page->address) + ": " + HttpStatusText(page->result));
       return kExitDownloadFailed;
     }
   }
@@ -317,16 +319,18 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     CliInput input(options.decompress);
     if (const std::string error = input.OpenFile(path); !error.empty()) {
-      fail(path + ": " + error);
+      fail(ShownText(path) + ": " + error);
       return;
     }
     searchOne(input, path, path);
   };
   const FolderWalkEvents walk{
       searchFile,
-      [&](const std::string& path, const std::string& reason) { fail(path + ": " + reason); },
+      [&](const std::string& path, const std::string& reason) {
+        fail(ShownText(path) + ": " + reason);
+      },
       [&](const std::string& path) {
-        events.Print(path + ": a symbolic link to a folder it lies in, not followed");
+        events.Print(ShownText(path) + ": a symbolic link to a folder it lies in, not followed");
       }};
   if (page) {
     CliInput input(options.decompress);

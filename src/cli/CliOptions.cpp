@@ -254,7 +254,8 @@ const OptionRow kOptionRows[] = {
     {"max-time", 0, true,
      [](CliOptions& options, const char* value, std::string_view) {
        return SetParsed<&CliOptions::maxTime, ParseSeconds>(
-           options, value, "--max-time takes a number of SECONDS above 0");
+           options, value,
+           "--max-time takes a number of SECONDS above 0 and at most 86400 (a day)");
      }},
     {"progress", 0, false, SetProgress<ProgressMode::Always>},
     {"no-progress", 0, false, SetProgress<ProgressMode::Never>},

@@ -3,6 +3,7 @@
 #include "extract/Messages.h"
 #include "output/SaveContent.h"
 #include "output/SaveResults.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 
@@ -56,7 +57,7 @@ std::string SaveResultsFile(const LinkList& list, SaveFormat format, std::string
   const std::string content = nullEnds ? NullEndedList(list) : BuildSaveContent(list, format, base);
   const SaveOutcome outcome = SaveContentTo(SaveTarget{path, format}, content);
   if (outcome.Saved()) return {};
-  return path + ": " + outcome.error.message();
+  return ShownText(path) + ": " + outcome.error.message();
 }
 
 }  // namespace linkrake

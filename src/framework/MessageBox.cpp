@@ -9,6 +9,7 @@
 #include "framework/AppName.h"
 #include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 namespace {
@@ -85,7 +86,9 @@ IMessageBoxService& Service() {
 DialogAnswer AfxMessageBox(const std::string& text, BoxType type) {
   if (type.icon == BoxIcon::None) type.icon = BoxIcon::Exclamation;
   MessageBoxRequest request;
-  request.text = text;
+  // Messages quote addresses, file names and servers: what they hold is shown, never obeyed,
+  // and a password in an address is not shown at all.
+  request.text = ShownMessage(text);
   request.caption = AppName();
   request.type = type;
   request.owner = MainWindow();

@@ -37,6 +37,7 @@ class IMessageBoxService {
 };
 
 // Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
+// The text is shown as ShownMessage (text/ShownText.h) makes it.
 DialogAnswer AfxMessageBox(const std::string& text, BoxType type = {});
 
 // Boxes go to the service in place for the scope (tests); else to the real Qt box.

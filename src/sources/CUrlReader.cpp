@@ -20,24 +20,12 @@ constexpr const char* kAllowedProtocols = "http,https,ftp";
 struct Transfer {
   std::string body;
   std::size_t limit = 0;
-  std::chrono::milliseconds stallTimeout{0};
-  std::size_t minBytesPerSecond = 0;
-  std::chrono::milliseconds slowSpan{0};
   std::chrono::milliseconds maxTime{0};
   const DownloadProgressHook* progress = nullptr;
   Clock::time_point started = Clock::now();
-  Clock::time_point lastActivity = Clock::now();
-  // Bytes on the wire so far (headers and bodies of every hop), and where the current
-  // span of the speed check began: once connected, with the count at that moment.
-  std::uint64_t wireBytes = 0;
-  bool spanStarted = false;
-  Clock::time_point spanStart;
-  std::uint64_t spanStartBytes = 0;
   CURL* handle = nullptr;
   bool overLimit = false;
   bool outOfMemory = false;
-  bool stalled = false;
-  bool tooSlow = false;
   bool tooLong = false;
   bool cancelled = false;
   long status = 0;
@@ -75,8 +63,6 @@ void ReadStatusLine(std::string_view line, long& status, std::string& text) {
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::string_view line(data, size * count);
-  transfer.lastActivity = Clock::now();
-  transfer.wireBytes += line.size();
   if (StartsWithIgnoringAsciiCase(line, "HTTP/")) {
     transfer.locationSeen = false;
     ReadStatusLine(line, transfer.status, transfer.statusText);
@@ -97,8 +83,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  transfer.lastActivity = Clock::now();
-  transfer.wireBytes += length;
   transfer.opened = true;
   // Counted here because libcurl's own size limit misses bodies of unannounced length
   // and whatever a compressed body grows to.
@@ -115,38 +99,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return length;
 }
 
-// The speed is judged span by span once the connection stands: connecting has a bound of
-// its own.
-bool TooSlow(Transfer& transfer, Clock::time_point now) {
-  if (!transfer.spanStarted) {
-    curl_off_t connected = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_CONNECT_TIME_T, &connected);
-    if (connected <= 0 && transfer.wireBytes == 0) {
-      return false;
-    }
-    transfer.spanStarted = true;
-    transfer.spanStart = now;
-    transfer.spanStartBytes = transfer.wireBytes;
-    return false;
-  }
-  if (transfer.slowSpan.count() <= 0 || now - transfer.spanStart < transfer.slowSpan) {
-    return false;
-  }
-  const auto spanMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer.spanStart);
-  const std::uint64_t needed = static_cast<std::uint64_t>(transfer.minBytesPerSecond) *
-                               static_cast<std::uint64_t>(spanMs.count()) / 1000;
-  if (transfer.wireBytes - transfer.spanStartBytes < needed) {
-    return true;
-  }
-  transfer.spanStart = now;
-  transfer.spanStartBytes = transfer.wireBytes;
-  return false;
-}
-
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& transfer = *static_cast<Transfer*>(user);
-  const auto now = Clock::now();
   if (transfer.progress && *transfer.progress) {
     curl_off_t expected = -1;
     curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
@@ -157,16 +111,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
       return 1;
     }
   }
-  if (now - transfer.started >= transfer.maxTime) {
+  if (Clock::now() - transfer.started >= transfer.maxTime) {
     transfer.tooLong = true;
-    return 1;
-  }
-  if (now - transfer.lastActivity > transfer.stallTimeout) {
-    transfer.stalled = true;
-    return 1;
-  }
-  if (TooSlow(transfer, now)) {
-    transfer.tooSlow = true;
     return 1;
   }
   return 0;
@@ -211,6 +157,27 @@ DownloadResult Failed(std::string_view failure, std::string reason) {
 
 DownloadResult FailureOf(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits);
 
+// libcurl keeps a response's header lines in a buffer of CURL_MAX_HTTP_HEADER bytes and reports
+// a longer one as running out of memory (newer releases as too large). Our own buffer's
+// shortage is told apart by the body callback; libcurl's own, in the few bytes of a header, is
+// far less likely than a server that sends a header without end.
+bool HeaderTooLarge(CURLcode code) {
+#if LIBCURL_VERSION_NUM >= 0x080600
+  if (code == CURLE_TOO_LARGE) return true;
+#endif
+  return code == CURLE_OUT_OF_MEMORY;
+}
+
+// libcurl's low-speed bound and its other time-outs share one code. The low-speed bound is
+// watched only once the request is under way; before that the time-outs are those of the
+// connection (or an FTP server's reply), which libcurl words itself.
+bool TooSlow(CURLcode code, const Transfer& transfer) {
+  if (code != CURLE_OPERATION_TIMEDOUT) return false;
+  curl_off_t pretransfer = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+  return pretransfer > 0;
+}
+
 DownloadResult Outcome(CURLcode code, Transfer& transfer, const UrlReaderLimits& limits,
                        const std::string& address) {
   DownloadResult result;
@@ -247,11 +214,15 @@ DownloadResult FailureOf(CURLcode code, Transfer& transfer, const UrlReaderLimit
         CUrlReader::kUnableToReadData,
         "The page is larger than the limit of " + std::to_string(limits.maxPageBytes) + " bytes.");
   }
-  if (transfer.outOfMemory || code == CURLE_OUT_OF_MEMORY) {
+  if (transfer.outOfMemory) {
     return Failed(CUrlReader::kUnableToAllocateMemory, "Not enough memory for the page.");
   }
   const std::string_view failure =
       transfer.opened ? CUrlReader::kUnableToReadData : CUrlReader::kUnableToOpenUrl;
+  if (HeaderTooLarge(code)) {
+    return Failed(failure, "A header of the server's response is larger than the limit of " +
+                               std::to_string(CURL_MAX_HTTP_HEADER) + " bytes.");
+  }
   if (transfer.cancelled) {
     DownloadResult result = Failed(failure, "The download was cancelled.");
     result.cancelled = true;
@@ -261,13 +232,10 @@ DownloadResult FailureOf(CURLcode code, Transfer& transfer, const UrlReaderLimit
       (code == CURLE_OPERATION_TIMEDOUT && Clock::now() - transfer.started >= limits.maxTime)) {
     return Failed(failure, "The download took longer than " + Describe(limits.maxTime) + ".");
   }
-  if (transfer.tooSlow) {
+  if (TooSlow(code, transfer)) {
     return Failed(failure, "The download was slower than " +
                                std::to_string(limits.minBytesPerSecond) + " bytes a second over " +
                                Describe(limits.slowSpan) + ".");
-  }
-  if (transfer.stalled) {
-    return Failed(failure, "No data arrived for " + Describe(limits.stallTimeout) + ".");
   }
   std::string reason = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer)
                                                        : std::string(curl_easy_strerror(code));
@@ -301,8 +269,11 @@ bool CUrlReader::OpenSession() {
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout.count()));
-  const auto stallSeconds = std::max<long long>(1, (limits_.stallTimeout.count() + 999) / 1000);
-  set(CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(stallSeconds));
+  const long slowSeconds = std::max<long>(1, static_cast<long>(limits_.slowSpan.count()));
+  set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits_.minBytesPerSecond));
+  set(CURLOPT_LOW_SPEED_TIME, slowSeconds);
+  // An FTP server's replies come before any data, where the low-speed bound does not look.
+  set(CURLOPT_SERVER_RESPONSE_TIMEOUT, slowSeconds);
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxPageBytes));
   set(CURLOPT_NOPROGRESS, 0L);
   // A backstop: the progress callback ends a download that runs too long before this does.
@@ -357,9 +328,6 @@ DownloadResult CUrlReader::Download(std::string address, const DownloadProgressH
 
   Transfer transfer;
   transfer.limit = limits_.maxPageBytes;
-  transfer.stallTimeout = limits_.stallTimeout;
-  transfer.minBytesPerSecond = limits_.minBytesPerSecond;
-  transfer.slowSpan = limits_.slowSpan;
   transfer.maxTime = limits_.maxTime;
   transfer.progress = &progress;
   transfer.handle = m_hSession.get();
@@ -374,7 +342,7 @@ DownloadResult CUrlReader::Download(std::string address, const DownloadProgressH
   if (set.Code() != CURLE_OK) {
     return Failed(kUnableToOpenUrl, curl_easy_strerror(set.Code()));
   }
-  transfer.started = transfer.lastActivity = Clock::now();
+  transfer.started = Clock::now();
   return Outcome(curl_easy_perform(m_hSession.get()), transfer, limits_, address);
 }
 

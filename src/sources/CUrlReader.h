@@ -43,12 +43,13 @@ using DownloadProgressHook = std::function<bool(const DownloadProgress&)>;
 // waiting at the window; tests shorten them.
 struct UrlReaderLimits {
   std::chrono::milliseconds connectTimeout{30'000};  // resolving, connecting, TLS handshake
-  std::chrono::milliseconds stallTimeout{60'000};    // longest wait for the next byte
   std::size_t maxPageBytes = std::size_t{64} << 20;  // decoded body size that fails the read
   // A download slower than this over a whole span fails: a server that trickles a byte now
-  // and then must not hold a person, or a script, for ever.
+  // and then, or sends nothing at all, must not hold a person, or a script, for ever. libcurl
+  // measures the speed once the request is sent, in whole seconds; an FTP server gets the same
+  // span for each reply.
   std::size_t minBytesPerSecond = 1024;
-  std::chrono::milliseconds slowSpan{30'000};
+  std::chrono::seconds slowSpan{30};
   // The longest a whole download may take, connecting included.
   std::chrono::milliseconds maxTime{300'000};
 };

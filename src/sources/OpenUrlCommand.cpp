@@ -1,6 +1,7 @@
 #include "sources/OpenUrlCommand.h"
 
 #include "sources/TempFileWriter.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 
@@ -13,7 +14,8 @@ std::string DownloadFailureMessage(const DownloadResult& result) {
   if (result.reason.empty()) {
     return result.failure;
   }
-  return result.failure + "\n(" + result.reason + ")";
+  // The reason may quote libcurl, and through it the server or the address.
+  return result.failure + "\n(" + ShownText(result.reason) + ")";
 }
 
 PageFetch FetchPageIntoFile(CUrlReader& reader, const std::string& address, const std::string& path,

@@ -25,10 +25,11 @@ struct OpenUrlSettings {
   std::chrono::milliseconds progressDelay{400};
 };
 
-// The settings every Open URL command of this process uses; tests shorten them.
+// The settings every download of this process uses, the window's Open URL command's and the
+// command-line tool's; tests shorten them.
 OpenUrlSettings& CurrentOpenUrlSettings();
 
-// The failure text, then the reason in parentheses on a line of its own.
+// The failure text, then the reason in parentheses on a line of its own, as it may be shown.
 std::string DownloadFailureMessage(const DownloadResult& result);
 
 enum class PageFetchOutcome {

@@ -265,7 +265,6 @@ class OpenUrlCommandTest : public ::testing::Test {
     savedSettings_ = CurrentOpenUrlSettings();
     CurrentOpenUrlSettings().finishedPause = std::chrono::milliseconds(150);
     CurrentOpenUrlSettings().readerLimits.connectTimeout = std::chrono::seconds(5);
-    CurrentOpenUrlSettings().readerLimits.stallTimeout = std::chrono::seconds(5);
   }
   void TearDown() override {
     CurrentOpenUrlSettings() = savedSettings_;
@@ -429,8 +428,7 @@ struct FailureCase {
   const char* name;
   std::function<std::string(PageServer&)> address;  // what the user types
   std::string failure;
-  std::chrono::milliseconds stall{5'000};      // the reader's longest wait for a byte
-  std::chrono::milliseconds slowSpan{30'000};  // the span over which 1 KB/s must arrive
+  std::chrono::seconds slowSpan{30};  // the span over which 1 KB/s must arrive
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
@@ -451,13 +449,13 @@ const FailureCase kFailures[] = {
        server.RouteSilent("/silent");
        return server.Address("/silent");
      },
-     "Unable to open URL", std::chrono::milliseconds(300)},
+     "Unable to open URL", std::chrono::seconds(1)},
     {"ServerTrickles",
      [](PageServer& server) {
        server.RouteTrickle("/trickle");
        return server.Address("/trickle");
      },
-     "Unable to read data", std::chrono::milliseconds(5'000), std::chrono::milliseconds(800)},
+     "Unable to read data", std::chrono::seconds(1)},
 };
 
 class OpenUrlFailureTest : public OpenUrlCommandTest,
@@ -467,7 +465,6 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
   const FailureCase& failure = GetParam();
   const std::string typed = failure.address(server_);
   const std::string completed = typed.starts_with("http://") ? typed : "http://" + typed;
-  CurrentOpenUrlSettings().readerLimits.stallTimeout = failure.stall;
   CurrentOpenUrlSettings().readerLimits.slowSpan = failure.slowSpan;
 
   RunMainWindow([&](CExtractDlg& main) {
@@ -494,6 +491,25 @@ INSTANTIATE_TEST_SUITE_P(Downloads, OpenUrlFailureTest, ::testing::ValuesIn(kFai
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// libcurl's reason may quote what the user set: a proxy setting with a password and terminal
+// escapes reaches the box with the password hidden and the escapes shown. The base location
+// keeps the address as typed, password and all: links are completed with it.
+TEST_F(OpenUrlCommandTest, AFailureBoxHidesPasswordsAndShowsControlsEscaped) {
+  server_.Route("/page", 200, "http://a.example/\n");
+  const std::string typed = "http://user:s3cret@" + server_.Address("/page");
+  ::setenv("http_proxy", "user:s3cret@127.0.0.1:1\x1b[2J\a", 1);
+  RunMainWindow([&](CExtractDlg& main) {
+    OpenUrl(main, typed, CloseBy::Ok);
+    ASSERT_EQ(boxes_.requests.size(), 1u);
+    EXPECT_EQ(
+        boxes_.requests[0].text,
+        "Unable to open URL\n(Unsupported proxy syntax in 'user:***@127.0.0.1:1\\e[2J\\x07')");
+    EXPECT_EQ(GetWindowText(main.GetDlgItem(IDC_BASE_EDIT)), typed);
+  });
+  ::unsetenv("http_proxy");
+  EXPECT_EQ(server_.Requests(), 0);
+}
 
 // Something other than a file of ours stands at the temporary path.
 enum class InTheWay { LinkToAnotherFile, Folder };

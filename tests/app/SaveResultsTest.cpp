@@ -133,15 +133,26 @@ TEST_F(SaveResultsTest, CancelledSaveWritesNothing) {
   EXPECT_EQ(names, (std::vector<std::string>{"page.html", "settings"}));
 }
 
+// The message names the file; control characters in its name are shown, not obeyed.
 TEST_F(SaveResultsTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
-  const std::string typed = env.dir.File("no-such-folder/links");
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {env.dir.File("no-such-folder/links"), env.dir.File("no-such-folder/links")},
+      {env.dir.File("no-such-folder/li\x1b]0;T\anks"),
+       env.dir.File("no-such-folder/li\\e]0;T\\x07nks")},
+  };
   RunAfterSearch([&](CExtractDlg& d) {
-    env.files.Accept(typed, 1);
-    ChooseMenu(d, ID_FILE_SAVE_RESULTS);
-    EXPECT_EQ(env.boxes.Texts(),
-              std::vector<std::string>{"Unable to save contents to selected output file.\n(" +
-                                       typed + ".txt)"});
-    EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "4");
+    for (const auto& c : cases) {
+      env.boxes.requests.clear();
+      env.files.Accept(c.typed, 1);
+      ChooseMenu(d, ID_FILE_SAVE_RESULTS);
+      EXPECT_EQ(env.boxes.Texts(),
+                std::vector<std::string>{"Unable to save contents to selected output file.\n(" +
+                                         c.shown + ".txt)"});
+      EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "4");
+    }
   });
   EXPECT_FALSE(std::filesystem::exists(env.dir.File("no-such-folder")));
 }

@@ -17,6 +17,7 @@
 
 #include "cli/CliOptions.h"
 #include "extract/Messages.h"
+#include "support/CannedServer.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "support/PlantedLinks.h"
@@ -526,52 +527,104 @@ TEST(CliProgram, WarcPairsStreamInConstantMemory) {
   EXPECT_EQ(sorted->err, "linkrake-cli: " + path + ": " + std::string(kOutOfMemoryMessage) + "\n");
 }
 
-// The bounds on a download in the program itself: one that trickles fails after the slow span
-// (30 seconds), one that goes on and on after --max-time. Both run at once.
-TEST(CliProgram, ASlowOrEndlessDownloadFails) {
-  using namespace std::chrono_literals;
-  using Clock = std::chrono::steady_clock;
+// What the program says on standard error about text it did not write: the password of an
+// address is hidden wherever the address comes from (the user, a redirect, a proxy setting), and
+// a reason phrase, a library's message or a file name cannot steer the terminal. What is
+// searched and listed keeps its bytes.
+TEST(CliProgram, MessagesHidePasswordsAndShowOutsideTextEscaped) {
   test::ClearProxyEnvironment();
   test::LocalServer server;
-  const auto stream = [](std::string piece, std::chrono::milliseconds every) {
-    return [piece, every](const httplib::Request&, httplib::Response& response) {
-      test::StreamSlowly(response, piece, every, 50s);
-    };
-  };
-  server.Routes().Get("/trickle", stream("http://t/ ", 200ms));
-  server.Routes().Get("/endless", stream(std::string(4096, 'y'), 20ms));
+  server.Routes().Get("/gone", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+    response.set_content("<a href=\"rel\">missing</a>\n", "text/html");
+  });
+  server.Routes().Get(
+      "/to-secret", [&server](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://user:s3cret@127.0.0.1:" + std::to_string(server.Port()) +
+                              "/gone");
+      });
   server.Start();
+  const test::CannedServer hostile(
+      "HTTP/1.1 404 Not Found\x1b]0;TITLE\a\x1b[2J\x1b[31mRED\r\nContent-Length: 0\r\n\r\n");
+  const test::CannedServer endlessHeader("HTTP/1.1 200 OK\r\nX-Big: " + std::string(300'000, 'a') +
+                                         "\r\nContent-Length: 2\r\n\r\nok");
+  const std::string port = std::to_string(server.Port());
+  const std::string closed = std::to_string(test::ClosedPort());
+  TempDir dir;
+  const std::string oddName = dir.File(
+      "bad\x1b]0;T\aname\n\x9b"
+      "2J.html");
+
   const struct {
+    const char* name;
     std::vector<std::string> args;
-    std::string reason;
-    std::chrono::seconds atLeast;
-    std::chrono::seconds below;
+    int status;
+    std::string err;  // the whole of it, or its start when `errIsStart`
+    bool errIsStart = false;
+    std::string out = {};
+    const char* proxy = nullptr;  // http_proxy for the run
   } cases[] = {
-      {{"--url", server.Url("/trickle")},
-       "(The download was slower than 1024 bytes a second over 30 s.)\n",
-       29s,
-       50s},
-      {{"--url", server.Url("/endless"), "--max-time", "2"},
-       "(The download took longer than 2 s.)\n",
-       1s,
-       10s},
+      {"HTTP status",
+       {"--url", "http://user:s3cret@127.0.0.1:" + port + "/gone"},
+       3,
+       "linkrake-cli: http://user:***@127.0.0.1:" + port + "/gone: HTTP 404 Not Found\n"},
+      {"refused connection",
+       {"--url", "http://user:s3cret@127.0.0.1:" + closed + "/x"},
+       3,
+       "linkrake-cli: http://user:***@127.0.0.1:" + closed + "/x: Unable to open URL (",
+       true},
+      {"redirected to an address with a password",
+       {"--url", server.Url("/to-secret")},
+       3,
+       "linkrake-cli: http://user:***@127.0.0.1:" + port + "/gone: HTTP 404 Not Found\n"},
+      {"the list keeps the password",
+       {"--url", "user:s3cret@127.0.0.1:" + port + "/gone", "--keep-error-pages"},
+       0,
+       "",
+       false,
+       "http://user:s3cret@127.0.0.1:" + port + "/gone/rel\n"},
+      {"reason phrase with terminal escapes",
+       {"--url", hostile.Url("/")},
+       3,
+       "linkrake-cli: " + hostile.Url("/") +
+           ": HTTP 404 Not Found\\e]0;TITLE\\x07\\e[2J\\e[31mRED\n"},
+      {"header without end",
+       {"--url", endlessHeader.Url("/")},
+       3,
+       "linkrake-cli: " + endlessHeader.Url("/") +
+           ": Unable to open URL (A header of the server's response is larger than the limit of "
+           "102400 bytes.)\n"},
+      {"library message quoting a proxy setting",
+       {"--url", server.Url("/gone")},
+       3,
+       "linkrake-cli: " + server.Url("/gone") +
+           ": Unable to open URL (Unsupported proxy syntax in 'user:***@127.0.0.1:1\\e[2J')\n",
+       false,
+       "",
+       "user:s3cret@127.0.0.1:1\x1b[2J"},
+      {"file name with control characters",
+       {oddName},
+       1,
+       "linkrake-cli: " + dir.File("bad\\e]0;T\\x07name\\n\\x9B2J.html") +
+           ": No such file or directory\n"},
   };
-  std::vector<std::thread> runs;
   for (const auto& c : cases) {
-    runs.emplace_back([&c] {
-      TempDir dir;
-      const auto started = Clock::now();
-      const auto run = RunProgram(dir, c.args, "");
-      const auto took = Clock::now() - started;
-      ASSERT_TRUE(run);
-      EXPECT_EQ(run->status, 3) << c.args[1];
-      EXPECT_EQ(run->out, "");
-      EXPECT_EQ(run->err, "linkrake-cli: " + c.args[1] + ": Unable to read data " + c.reason);
-      EXPECT_GE(took, c.atLeast) << c.args[1];
-      EXPECT_LT(took, c.below) << c.args[1];
-    });
+    SCOPED_TRACE(c.name);
+    if (c.proxy) ::setenv("http_proxy", c.proxy, 1);
+    const auto run = RunProgram(dir, c.args, "");
+    ::unsetenv("http_proxy");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, c.status) << run->err;
+    if (c.errIsStart) {
+      EXPECT_EQ(run->err.substr(0, c.err.size()), c.err);
+      EXPECT_TRUE(run->err.ends_with(")\n")) << run->err;
+    } else {
+      EXPECT_EQ(run->err, c.err);
+    }
+    EXPECT_EQ(run->out, c.out);
+    EXPECT_EQ(run->err.find("s3cret"), std::string::npos) << run->err;
+    EXPECT_EQ(run->err.find_first_of("\x1b\a\x9b"), std::string::npos) << run->err;
   }
-  for (std::thread& run : runs) run.join();
 }
 
 TEST(CliProgram, WritesTheOutputFileAlsoInAReadOnlyFolder) {

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CliRun.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
+#include "sources/OpenUrlCommand.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -68,11 +68,10 @@ class CliUrl : public ::testing::Test {
     server_.Routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/dir/page.html");
     });
-    // Headers at once, then nothing for longer than a test's --max-time.
-    server_.Routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/html", [](std::size_t, httplib::DataSink& sink) {
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        sink.write("http://late/\n", 13);
+    // Headers at once, then nothing until the test is over.
+    server_.Routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/html", [this](std::size_t, httplib::DataSink& sink) {
+        server_.HoldUntilReleased();
         sink.done();
         return true;
       });
@@ -161,8 +160,7 @@ TEST_F(CliUrl, AFailedDownloadIsReportedWithItsReason) {
       {closed, "linkrake-cli: " + closed + ": Unable to open URL ("},
       {"http://" + Address("/dropped"),
        "linkrake-cli: http://" + Address("/dropped") + ": Unable to read data ("},
-      // --max-time bounds the whole download, however the server stalls: the page would come
-      // after 4 seconds.
+      // --max-time bounds the whole download, however the server stalls.
       {"http://" + Address("/slow"),
        "linkrake-cli: http://" + Address("/slow") + ": Unable to read data (", "1"},
   };
@@ -180,6 +178,40 @@ TEST_F(CliUrl, AFailedDownloadIsReportedWithItsReason) {
     EXPECT_EQ(LinesOf(result.err).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(target));
   }
+}
+
+// The bounds on a download: one that trickles fails after the slow span (the window's own
+// downloads' span, made short here), one that goes on and on after --max-time.
+TEST_F(CliUrl, ASlowOrEndlessDownloadFails) {
+  using namespace std::chrono_literals;
+  server_.Routes().Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+    test::StreamSlowly(res, "http://t/ ", 200ms, 20s);
+  });
+  server_.Routes().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+    test::StreamSlowly(res, std::string(4096, 'y'), 20ms, 20s);
+  });
+  const OpenUrlSettings saved = CurrentOpenUrlSettings();
+  CurrentOpenUrlSettings().readerLimits.slowSpan = 1s;
+  const struct {
+    Strings args;
+    std::string reason;
+  } cases[] = {
+      {{"--url", "http://" + Address("/trickle")},
+       "(The download was slower than 1024 bytes a second over 1 s.)\n"},
+      {{"--url", "http://" + Address("/endless"), "--max-time", "1"},
+       "(The download took longer than 1 s.)\n"},
+  };
+  for (const auto& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = RunCliWith(c.args);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.status, 3) << c.args[1];
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "linkrake-cli: " + c.args[1] + ": Unable to read data " + c.reason);
+    EXPECT_GE(took, 900ms) << c.args[1];
+    EXPECT_LT(took, 5s) << c.args[1];
+  }
+  CurrentOpenUrlSettings() = saved;
 }
 
 }  // namespace

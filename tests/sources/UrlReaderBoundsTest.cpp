@@ -79,7 +79,7 @@ TEST_F(UrlReaderBoundsTest, ResultTellsWhereThePageCameFromAndTheStatusLine) {
 
 TEST_F(UrlReaderBoundsTest, TheProgressHookSeesTheBytesAndCanStopAtAnyTime) {
   std::vector<std::uint64_t> seen;
-  CUrlReader reader(UrlReaderLimits{2s, 5s});
+  CUrlReader reader(UrlReaderLimits{.connectTimeout = 2s});
   const auto started = Clock::now();
   const DownloadResult result =
       reader.Download(server.Url("/trickle"), [&](const DownloadProgress& p) {
@@ -116,10 +116,8 @@ TEST_F(UrlReaderBoundsTest, TooSlowOrTooLongFailsWithItsReason) {
     UrlReaderLimits limits;
     std::string reasonPart;
   };
-  UrlReaderLimits slow{2s, 5s};
-  slow.slowSpan = 1s;
-  UrlReaderLimits longRun{2s, 5s};
-  longRun.maxTime = 1s;
+  const UrlReaderLimits slow{.connectTimeout = 2s, .slowSpan = 1s};
+  const UrlReaderLimits longRun{.connectTimeout = 2s, .maxTime = 1s};
   const std::vector<Case> cases = {
       {"/trickle", slow, "slower than 1024 bytes a second over 1 s"},
       {"/endless", longRun, "took longer than 1 s"},

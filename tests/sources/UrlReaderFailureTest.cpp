@@ -1,3 +1,4 @@
+#include "support/CannedServer.h"
 #include "support/Compress.h"
 #include "support/LocalServer.h"
 #include "SelfSignedCert.h"
@@ -12,8 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,18 +33,11 @@ using test::LocalServer;
 class FullListener {
  public:
   FullListener() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = test::ListenOnLoopback(0, port_);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 ||
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 0) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("no listening socket on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
     // Fill the queue until an attempt no longer completes.
     for (int i = 0; i < 16; ++i) {
       const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -139,11 +137,15 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
   });
   tls.Start();
   const FullListener full;
+  // A header line three times what libcurl keeps, which it reports as running out of memory.
+  const test::CannedServer endlessHeader("HTTP/1.1 200 OK\r\nX-Big: " + std::string(300'000, 'a') +
+                                         "\r\nContent-Length: 2\r\n\r\nok");
 
-  const UrlReaderLimits quick{500ms, 300ms, 100'000};
-  const UrlReaderLimits slowToStall{300ms, 5000ms, 100'000};
+  const UrlReaderLimits quick{.connectTimeout = 500ms, .maxPageBytes = 100'000, .slowSpan = 1s};
+  const UrlReaderLimits slowToStall{.connectTimeout = 300ms, .maxPageBytes = 100'000};
   const std::string closed = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
   const std::string unanswered = "http://127.0.0.1:" + std::to_string(full.Port()) + "/";
+  const std::string kTooSlow = "slower than 1024 bytes a second over 1 s";
   struct Case {
     const char* name;
     std::string address;
@@ -157,7 +159,7 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       // moment it notices falls.
       {"connect never completes", unanswered, slowToStall, CUrlReader::kUnableToOpenUrl, "imeout"},
       {"server never answers", server.Url("/silent"), quick, CUrlReader::kUnableToOpenUrl,
-       "No data arrived for 300 ms"},
+       kTooSlow},
       {"redirect loop", server.Url("/loop"), quick, CUrlReader::kUnableToOpenUrl, "redirect"},
       {"redirect to a file", server.Url("/to-file"), quick, CUrlReader::kUnableToOpenUrl, "file"},
       {"file address", "file:///etc/passwd", quick, CUrlReader::kUnableToOpenUrl, "file"},
@@ -172,22 +174,42 @@ TEST(UrlReaderFailureTest, EachFailureEndsSoonWithItsText) {
       {"connection dropped", server.Url("/dropped"), quick, CUrlReader::kUnableToReadData,
        "closed"},
       {"server stalls mid-body", server.Url("/stalls"), quick, CUrlReader::kUnableToReadData,
-       "No data arrived for 300 ms"},
+       kTooSlow},
       {"silence after the headers", server.Url("/headers-only"), quick,
-       CUrlReader::kUnableToReadData, "No data arrived for 300 ms"},
+       CUrlReader::kUnableToReadData, kTooSlow},
       {"announced body over the limit", server.Url("/announced-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
       {"unannounced body over the limit", server.Url("/chunked-big"), quick,
        CUrlReader::kUnableToReadData, "100000 bytes"},
+      {"header without end", endlessHeader.Url("/"), quick, CUrlReader::kUnableToOpenUrl,
+       "A header of the server's response is larger than the limit of 102400 bytes."},
       {"compressed body over the limit", server.Url("/bomb"), quick, CUrlReader::kUnableToReadData,
        "100000 bytes"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // The downloads that wait out libcurl's speed bound (whole seconds) run side by side, so that
+  // the test waits for the span once; the others one after another meanwhile, so that no more
+  // connections come at once than the server's queue takes.
+  using Run = std::pair<DownloadResult, std::chrono::steady_clock::duration>;
+  const auto download = [](const Case& c) {
     CUrlReader reader(c.limits);
     const auto started = std::chrono::steady_clock::now();
-    const DownloadResult result = reader.Download(c.address);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    DownloadResult result = reader.Download(c.address);
+    return Run(std::move(result), std::chrono::steady_clock::now() - started);
+  };
+  std::vector<std::future<Run>> runs(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].reasonPart == kTooSlow)
+      runs[i] = std::async(std::launch::async, download, std::cref(cases[i]));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (!runs[i].valid())
+      runs[i] = std::async(std::launch::deferred, download, std::cref(cases[i]));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const auto [result, took] = runs[i].get();
+    EXPECT_LT(took, 4s);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_TRUE(result.page.empty());
@@ -207,7 +229,7 @@ TEST(UrlReaderFailureTest, ABodyAtTheLimitIsStillAPage) {
 
   for (std::size_t limit : {page.size(), page.size() - 1}) {
     SCOPED_TRACE(limit);
-    CUrlReader reader(UrlReaderLimits{500ms, 300ms, limit});
+    CUrlReader reader(UrlReaderLimits{.connectTimeout = 500ms, .maxPageBytes = limit});
     const DownloadResult result = reader.Download(server.Url("/page"));
     EXPECT_EQ(result.ok, limit >= page.size()) << result.reason;
     EXPECT_EQ(result.page, result.ok ? page : std::string());
