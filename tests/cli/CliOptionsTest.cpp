@@ -177,8 +177,9 @@ TEST(CliOptions, RefusedWordsAreNamed) {
       {{"f", "--kind"}, "--kind takes all, ahref, http or ftp"},
       {{"--kind=", "f"}, "--kind takes all, ahref, http or ftp"},
       {{"f", "--format"}, "--format takes text, html or getright"},
-      {{"--max-time", "-1", "--url", "h"}, "--max-time takes a number of SECONDS above 0"},
-      {{"--max-time"}, "--max-time takes a number of SECONDS above 0"},
+      {{"--max-time", "-1", "--url", "h"},
+       "--max-time takes a number of SECONDS above 0 and at most 86400 (a day)"},
+      {{"--max-time"}, "--max-time takes a number of SECONDS above 0 and at most 86400 (a day)"},
   };
   for (const auto& c : cases) {
     const CliParse parse = ParseCliOptions(c.args);
