@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "framework/BrowserAddress.h"
 #include "framework/ControlProperties.h"
 #include "framework/Shell.h"
 
@@ -51,7 +52,7 @@ void CStaticLink::paintEvent(QPaintEvent* event) {
 
 void CStaticLink::OnLinkClick() {
   if (m_url.empty()) m_url = GetWindowText(this);
-  if (ShellOpen(m_url)) {
+  if (ShellOpen(BrowserAddress(m_url))) {
     m_visited = true;
     update();
   } else {

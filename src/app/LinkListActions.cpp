@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "extract/LinkList.h"
+#include "framework/BrowserAddress.h"
 #include "framework/DisplayText.h"
 #include "framework/Shell.h"
 #include "output/LinkScheme.h"
@@ -62,7 +63,7 @@ void LinkListActions::Open(std::size_t row) const {
   if (row >= links_.GetItemCount()) return;
   const std::string link(links_.GetItemText(row));
   // A "javascript:" or "file:" link found on a page is not run.
-  if (!IsBrowserAddress(link) || !ShellOpen(link)) MessageBeep();
+  if (!IsBrowserAddress(link) || !ShellOpen(BrowserAddress(link))) MessageBeep();
 }
 
 bool LinkListActions::OpenCurrent() const {

@@ -169,6 +169,20 @@ TEST_F(ListActionsTest, DoubleClickOrEnterOpensWebLinksAndBeepsForOthers) {
   });
 }
 
+TEST_F(ListActionsTest, ALinkGoesToTheBrowserWithItsStrayBytesEncoded) {
+  WithResults("http://x.example/a|b{c}^d\r\nhttp://l.example/caf\xe9%41\r\n", [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    view.setFocus();
+    for (int row : {0, 1}) {
+      view.setCurrentIndex(Row(d, row));
+      QTest::keyClick(&view, Qt::Key_Return);
+    }
+    EXPECT_EQ(shell.opened,
+              (Texts{"http://l.example/caf%E9%41", "http://x.example/a%7Cb%7Bc%7D%5Ed"}));
+    EXPECT_EQ(shell.beeps, 0);
+  });
+}
+
 TEST_F(ListActionsTest, ATooltipShowsALinkTheColumnCutsShort) {
   const std::string longLink = "http://long.example/" + std::string(300, 'x');
   WithResults("http://s.example/\r\n" + longLink + "\r\n", [&](CExtractDlg& d) {
