@@ -153,7 +153,10 @@ void CExtractDlg::OnFileOpen() {
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});
+  CExtractApp* app = AfxGetApp();
+  if (app) dlg.SetInitialFolder(app->LastFileFolder());
   if (dlg.DoModal() != DialogAnswer::Ok) return;
+  if (app) app->RememberFileFolder(dlg.GetPathName());
   OpenInputFile(dlg.GetPathName());
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,39 @@ TEST_F(ExtractAppTest, KeepsTheLastFourOpenedMostRecentFirst) {
   RunOpening({files[2]});
   EXPECT_EQ(StoredRecentFiles(),
             (std::vector<std::string>{files[2], files[4], files[3], files[1]}));
+}
+
+// The file dialogs start where a file was last chosen, open or save, in this run or the last.
+TEST_F(ExtractAppTest, FileDialogsStartInTheLastFolderUsedAcrossRuns) {
+  const std::filesystem::path pages = env.dir.Path() / "pages";
+  const std::filesystem::path saved = env.dir.Path() / "saved";
+  std::filesystem::create_directories(pages);
+  std::filesystem::create_directories(saved);
+
+  // A first run: nothing stored yet, so the open dialog starts where it would anyway.
+  env.files.Accept((pages / "page.html").string());
+  env.files.Accept((saved / "links").string(), 1);
+  {
+    CExtractApp app(Store());
+    OnMainDialog(env.kit, [&](CExtractDlg& d) {
+      ChooseMenu(d, ID_FILE_OPEN);
+      ChooseMenu(d, ID_FILE_SAVE_RESULTS);
+      ChooseMenu(d, ID_FILE_EXIT);
+    });
+    app.Run();
+  }
+  ASSERT_EQ(env.files.requests.size(), 2u);
+  EXPECT_EQ(env.files.requests[0].folder, "");
+  EXPECT_EQ(env.files.requests[1].folder, pages.string());
+
+  // The next run starts where the save went; a folder that is gone is no start.
+  RunOpening({(saved / "again.html").string()});
+  ASSERT_EQ(env.files.requests.size(), 3u);
+  EXPECT_EQ(env.files.requests[2].folder, saved.string());
+  std::filesystem::remove_all(saved);
+  RunOpening({(pages / "last.html").string()});
+  ASSERT_EQ(env.files.requests.size(), 4u);
+  EXPECT_EQ(env.files.requests[3].folder, "");
 }
 
 TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {
