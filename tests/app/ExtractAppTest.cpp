@@ -33,6 +33,16 @@ class ExtractAppTest : public ::testing::Test {
     }
     return files;
   }
+  // Runs the whole application, choosing `commands` from the menu one after the other, then
+  // File > Exit.
+  void RunChoosing(const std::vector<int>& commands) {
+    CExtractApp app(Store());
+    OnMainDialog(env.kit, [&](CExtractDlg& d) {
+      for (int command : commands) ChooseMenu(d, command);
+      ChooseMenu(d, ID_FILE_EXIT);
+    });
+    app.Run();
+  }
   // Runs the whole application, opening `paths` one after the other with File > Open.
   int RunOpening(const std::vector<std::string>& paths) {
     CExtractApp app(Store());
@@ -90,15 +100,7 @@ TEST_F(ExtractAppTest, FileDialogsStartInTheLastFolderUsedAcrossRuns) {
   // A first run: nothing stored yet, so the open dialog starts where it would anyway.
   env.files.Accept((pages / "page.html").string());
   env.files.Accept((saved / "links").string(), 1);
-  {
-    CExtractApp app(Store());
-    OnMainDialog(env.kit, [&](CExtractDlg& d) {
-      ChooseMenu(d, ID_FILE_OPEN);
-      ChooseMenu(d, ID_FILE_SAVE_RESULTS);
-      ChooseMenu(d, ID_FILE_EXIT);
-    });
-    app.Run();
-  }
+  RunChoosing({ID_FILE_OPEN, ID_FILE_SAVE_RESULTS});
   ASSERT_EQ(env.files.requests.size(), 2u);
   EXPECT_EQ(env.files.requests[0].folder, "");
   EXPECT_EQ(env.files.requests[1].folder, pages.string());
