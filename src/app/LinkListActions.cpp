@@ -101,6 +101,13 @@ void LinkListActions::StartCopy(RowRanges ranges) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     busyCursor_ = true;
   }
+  ScheduleCopy();
+}
+
+void LinkListActions::ScheduleCopy() {
+  // One slice waits in the event queue at a time, also when a new copy replaced the last.
+  if (copyScheduled_) return;
+  copyScheduled_ = true;
   QMetaObject::invokeMethod(this, &LinkListActions::ContinueCopy, Qt::QueuedConnection);
 }
 
@@ -124,14 +131,14 @@ bool LinkListActions::CopySlice() {
 }
 
 void LinkListActions::ContinueCopy() {
+  copyScheduled_ = false;
   if (!copy_) return;
   // The list changed under the copy: what it had taken is no longer what was selected.
   if (copy_->version != links_.Version()) {
     EndCopy();
     return;
   }
-  if (!CopySlice())
-    QMetaObject::invokeMethod(this, &LinkListActions::ContinueCopy, Qt::QueuedConnection);
+  if (!CopySlice()) ScheduleCopy();
 }
 
 void LinkListActions::EndCopy() {

@@ -67,6 +67,7 @@ class LinkListActions : public QObject {
   void StartCopy(RowRanges ranges);
   // Copies the next slice; true once the text is on the clipboard.
   bool CopySlice();
+  void ScheduleCopy();
   void ContinueCopy();
   void EndCopy();
 
@@ -81,6 +82,7 @@ class LinkListActions : public QObject {
   const LinkList& links_;
   std::unique_ptr<CopyJob> copy_;
   std::size_t copySlice_ = kCopySlice;
+  bool copyScheduled_ = false;
   bool busyCursor_ = false;
 };
 

@@ -157,6 +157,14 @@ TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
               "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/"
               "two\njavascript:alert(1)");
 
+    // A new copy takes the place of one still being built.
+    actions.CopyAll();
+    ASSERT_TRUE(actions.Copying());
+    actions.Copy({1});
+    EXPECT_FALSE(actions.Copying());
+    QApplication::processEvents();
+    EXPECT_EQ(Clipboard(), "http://a.example/one");
+
     // A new search under a copy drops it: the clipboard keeps what it had.
     QApplication::clipboard()->setText(QStringLiteral("before"));
     actions.CopyAll();
