@@ -13,7 +13,7 @@ declare -A group=(
   [cli-only]=""
   [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev clang-14
            libclang-rt-14-dev parallel wget python3 brotli zstd"
-  [desktop]="xvfb xauth openbox xdotool xclip"
+  [desktop]="xvfb xauth openbox xdotool xclip x11-utils"
   [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"
   [bench]="ripgrep"
 )

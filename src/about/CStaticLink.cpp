@@ -1,15 +1,18 @@
 #include "about/CStaticLink.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
+#include "framework/BrowserAddress.h"
 #include "framework/ControlProperties.h"
 #include "framework/Shell.h"
 
 namespace linkrake {
 
-CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {}
+CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
 CStaticLink::~CStaticLink() = default;
 
@@ -42,16 +45,35 @@ void CStaticLink::paintEvent(QPaintEvent* event) {
       const QRect area = contentsRect().adjusted(m, m, -m, -m);
       int flags = QStyle::visualAlignment(layoutDirection(), alignment());
       if (wordWrap()) flags |= Qt::TextWordWrap;
-      dc.drawText(area, flags, text());
+      QRect drawn;
+      dc.drawText(area, flags, text(), &drawn);
+      if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = drawn.adjusted(-1, 0, 1, 0) & rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &dc, this);
+      }
       return;
     }
   }
   QLabel::paintEvent(event);
 }
 
+void CStaticLink::keyPressEvent(QKeyEvent* event) {
+  const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                    event->key() == Qt::Key_Space;
+  if (!open || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  // Enter opens the link it is on, not the dialog's default button.
+  event->accept();
+  OnLinkClick();
+}
+
 void CStaticLink::OnLinkClick() {
   if (m_url.empty()) m_url = GetWindowText(this);
-  if (ShellOpen(m_url)) {
+  if (ShellOpen(BrowserAddress(m_url))) {
     m_visited = true;
     update();
   } else {

@@ -8,6 +8,9 @@
 // then. Only plain text statics (SS_LEFT, SS_CENTER, SS_RIGHT with no other bit of the low
 // style byte) are drawn as a link; any other kind keeps its usual look yet still opens on a click.
 //
+// From the keyboard it takes the focus with Tab (drawn with a focus frame) and opens with Enter
+// or Space.
+//
 // Put it in place of a template control with CDialog::SubclassDlgItem(id, link).
 #include <QColor>
 #include <QFont>
@@ -49,6 +52,7 @@ class CStaticLink : public QLabel {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QColor m_unvisitedColor = kUnvisitedColor;

@@ -1,6 +1,8 @@
 #include "app/CExtractApp.h"
 
 #include <QCoreApplication>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/CExtractDlg.h"
@@ -28,6 +30,9 @@ void NameAfterExecutable() {
 
 }  // namespace
 
+// Where the file dialogs were last used, in the settings' section "Settings".
+constexpr char kLastFileFolderEntry[] = "Last Folder";
+
 // Next to the settings, so that Uninstall finds it; never Qt's file shared by every program.
 constexpr char kFileDialogStateFolderName[] = "Linkrake file dialog";
 
@@ -35,7 +40,7 @@ CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
   SetFileDialogStateFolder((DefaultSettingsFolder() / kFileDialogStateFolderName).string());
 }
 
-CExtractApp::CExtractApp(SettingsStore store) {
+CExtractApp::CExtractApp(SettingsStore store) : store_(store) {
   NameAfterExecutable();
   profile_.emplace(AppName(), std::move(store));
   CurrentApp() = this;
@@ -72,6 +77,36 @@ int CExtractApp::Run() {
 
 void CExtractApp::AddToRecentFileList(const std::string& path) {
   profile_->AddToRecentFileList(path);
+}
+
+std::string CExtractApp::GetProfileString(const char* section, const char* entry,
+                                          const std::string& fallback) const {
+  const std::string key = profile_->AppRegistryKey();
+  if (key.empty()) return fallback;
+  return store_.ReadValue(key + "\\" + section, entry).value_or(fallback);
+}
+
+bool CExtractApp::WriteProfileString(const char* section, const char* entry,
+                                     const std::string& value) {
+  const std::string key = profile_->AppRegistryKey();
+  return !key.empty() && store_.WriteValue(key + "\\" + section, entry, value);
+}
+
+std::string CExtractApp::LastFileFolder() const {
+  const std::string folder = GetProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return {};
+  return folder;
+}
+
+void CExtractApp::RememberFileFolder(const std::string& chosenPath) {
+  if (chosenPath.empty()) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(chosenPath, error);
+  if (error) return;
+  const std::string folder = absolute.lexically_normal().parent_path().string();
+  if (folder != GetProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry))
+    WriteProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry, folder);
 }
 
 }  // namespace linkrake

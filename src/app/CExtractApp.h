@@ -29,9 +29,22 @@ class CExtractApp {
 
   void AddToRecentFileList(const std::string& path);
 
+  // A value of the application's own settings, under its key, section and entry; `fallback`
+  // when there is none. Writing stores it at once; false when the store cannot be written.
+  std::string GetProfileString(const char* section, const char* entry,
+                               const std::string& fallback = {}) const;
+  bool WriteProfileString(const char* section, const char* entry, const std::string& value);
+
+  // The folder the file dialogs start in: the one a file was last chosen in, in this run or an
+  // earlier one; empty when none is stored or it is gone.
+  std::string LastFileFolder() const;
+  // Keeps the folder of `chosenPath`, a file just chosen in a file dialog.
+  void RememberFileFolder(const std::string& chosenPath);
+
   CAppProfile& Profile() { return *profile_; }
 
  private:
+  SettingsStore store_;
   std::optional<CAppProfile> profile_;
 };
 

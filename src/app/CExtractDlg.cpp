@@ -107,6 +107,9 @@ bool CExtractDlg::OnInitDialog() {
   linkListView_->setModel(linkModel_.get());
   linkListView_->header()->setStretchLastSection(false);
   linkActions_ = new LinkListActions(*linkListView_, m_linkList);
+  // The two controls without a label of their own.
+  linkListView_->setAccessibleName(QStringLiteral("Links"));
+  m_progress->setAccessibleName(QStringLiteral("Search progress"));
   setAcceptDrops(true);
   return true;
 }
@@ -150,7 +153,10 @@ void CExtractDlg::OnFileOpen() {
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});
+  CExtractApp* app = AfxGetApp();
+  if (app) dlg.SetInitialFolder(app->LastFileFolder());
   if (dlg.DoModal() != DialogAnswer::Ok) return;
+  if (app) app->RememberFileFolder(dlg.GetPathName());
   OpenInputFile(dlg.GetPathName());
 }
 

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <string>
@@ -49,6 +50,27 @@ struct WindowSnapshot {
   std::string exclude;
 };
 
+// Disabling the search button while it has the focus moves the focus on to Exit, where the
+// next Enter, meant to search the page, would end the program. Once the command is over, the
+// focus goes back to the control that had it, or to `fallback` when that one stays disabled.
+class FocusReturns {
+ public:
+  FocusReturns(QWidget& window, QWidget* fallback)
+      : before_(window.focusWidget()), fallback_(fallback) {}
+  ~FocusReturns() {
+    if (before_ && before_->isEnabled())
+      before_->setFocus();
+    else if (before_ && fallback_ && fallback_->isEnabled())
+      fallback_->setFocus();
+  }
+  FocusReturns(const FocusReturns&) = delete;
+  FocusReturns& operator=(const FocusReturns&) = delete;
+
+ private:
+  QPointer<QWidget> before_;
+  QPointer<QWidget> fallback_;
+};
+
 }  // namespace
 
 void CExtractDlg::OnHtmlOpenUrl() {
@@ -68,6 +90,7 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
                               m_excludeEdit ? GetWindowText(m_excludeEdit) : std::string(),
                               m_strBase,
                               m_strExclude};
+  const FocusReturns focus(*this, m_baseEdit);
 
   EnableWindow(m_searchButton, false);
   SetText(m_baseLabel, "");

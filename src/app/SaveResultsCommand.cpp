@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CExtractApp.h"
 #include "app/CExtractDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
@@ -22,7 +23,10 @@ std::vector<FileFilter> SaveFileFilters() {
 void CExtractDlg::OnFileSaveResults() {
   CFileDialog dlg(false, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
   dlg.SetFilters(SaveFileFilters());
+  CExtractApp* app = AfxGetApp();
+  if (app) dlg.SetInitialFolder(app->LastFileFolder());
   if (dlg.DoModal() != DialogAnswer::Ok) return;
+  if (app) app->RememberFileFolder(dlg.GetPathName());
 
   const std::string path = dlg.GetPathName();
   const std::string extension = dlg.GetFileExt();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
@@ -18,6 +19,7 @@
 #include "framework/MenuCommands.h"
 #include "framework/ModalHook.h"
 #include "framework/RadioGroupKeys.h"
+#include "framework/ScreenPlacement.h"
 #include "res/WindowStyles.h"
 
 namespace linkrake {
@@ -179,6 +181,13 @@ void CDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
   else
     event->accept();
+}
+
+void CDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  // After the desktop has put up the window and its frame.
+  QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
 }
 
 bool CDialog::ReplaceControl(int id, QWidget* replacement, bool callerOwned) {

@@ -127,6 +127,8 @@ class CDialog : public QDialog {
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Once shown, the window is moved wholly onto its screen.
+  void showEvent(QShowEvent* event) override;
 
  private:
   bool ReplaceControl(int id, QWidget* replacement, bool callerOwned);

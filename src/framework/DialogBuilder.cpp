@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "framework/AccessibleNames.h"
 #include "framework/ControlProperties.h"
 #include "framework/DisplayText.h"
 #include "framework/RadioGroupKeys.h"
@@ -236,6 +237,10 @@ BuiltDialog DialogBuilder::Build(QDialog& dialog, const DialogTemplate& t) {
     }
   }
   Order(built.controls);
+  // A label stands up to a few units before or above the control it names.
+  constexpr int kLabelGap = 6;
+  NameControlsAfterLabels(built.controls, QSize(MapDialogX(kLabelGap, built.baseUnits),
+                                                MapDialogY(kLabelGap, built.baseUnits)));
   // The layout keeps the units of the template's font; the texts get a size they fit in.
   FitTextFont(*built.client, built.controls);
   for (QButtonGroup* group : groups) KeyboardRadioGroup(*group);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
@@ -121,6 +122,7 @@ class QtFileDialogService : public IFileDialogService {
       const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
       dialog.selectNameFilter(filters[index - 1]);
     }
+    if (!request.folder.empty()) dialog.setDirectory(QFile::decodeName(request.folder.c_str()));
     if (!request.fileName.empty()) dialog.selectFile(DisplayText(request.fileName));
     if (!request.open) KeepTypedNameAcrossFilters(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
@@ -160,6 +162,7 @@ DialogAnswer CFileDialog::DoModal() {
   request.open = open_;
   request.defaultExtension = defaultExtension_;
   request.fileName = fileName_;
+  request.folder = folder_;
   request.options = options_;
   request.filters = filters_;
   request.filterIndex = std::max(1, filterIndex_);

@@ -26,6 +26,7 @@ struct FileDialogRequest {
   bool open = true;  // false: a save dialog
   std::string defaultExtension;
   std::string fileName;
+  std::string folder;  // where the dialog starts; empty: where it would anyway
   FileDialogOptions options;
   std::vector<FileFilter> filters;
   int filterIndex = 1;  // 1-based: the filter current when the dialog opens
@@ -68,6 +69,8 @@ class CFileDialog {
   // range); after Ok, the one current when it closed (0 without filters).
   void SetFilterIndex(int index) { filterIndex_ = index; }
   int GetFilterIndex() const { return filterIndex_; }
+  // The folder the dialog starts in (empty, the start: where Qt's dialog would).
+  void SetInitialFolder(std::string folder) { folder_ = std::move(folder); }
   std::string GetPathName() const { return pathName_; }
   // The extension of the chosen name without its dot; empty when it has none.
   std::string GetFileExt() const;
@@ -77,6 +80,7 @@ class CFileDialog {
   bool open_;
   std::string defaultExtension_;
   std::string fileName_;
+  std::string folder_;
   FileDialogOptions options_;
   QWidget* parent_;
   std::string pathName_;

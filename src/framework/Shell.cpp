@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QUrl>
 
 namespace linkrake {
@@ -11,10 +12,12 @@ class DesktopShellService : public IShellService {
  public:
   bool Open(const std::string& target) override {
     if (target.empty() || !qApp) return false;
-    const QString text = QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size()));
-    QUrl url(text, QUrl::StrictMode);
+    // The address comes encoded (BrowserAddress): taken as it is, it is not encoded again.
+    const QByteArray bytes(target.data(), static_cast<qsizetype>(target.size()));
+    QUrl url = QUrl::fromEncoded(bytes, QUrl::StrictMode);
     // A name without a scheme is a file, as the desktop's "open" takes it.
-    if (!url.isValid() || url.scheme().isEmpty()) url = QUrl::fromLocalFile(text);
+    if (!url.isValid() || url.scheme().isEmpty())
+      url = QUrl::fromLocalFile(QFile::decodeName(bytes));
     return QDesktopServices::openUrl(url);
   }
   void Beep() override {

@@ -11,6 +11,7 @@ class IShellService {
  public:
   virtual ~IShellService() = default;
   // One attempt to open `target` with the program the desktop has for it; true on success.
+  // An address is taken as encoded (see BrowserAddress); a name without a scheme is a file.
   virtual bool Open(const std::string& target) = 0;
   virtual void Beep() = 0;
 };

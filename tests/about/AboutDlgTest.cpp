@@ -2,6 +2,7 @@
 // showing, and the window-menu item that opens it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -112,6 +113,33 @@ TEST(AboutDlgTest, EveryShowingStartsWithABlueLinkAgain) {
   EXPECT_GT(bluePixelsAtOpen[0], 0);
   EXPECT_GT(bluePixelsAtOpen[1], 0);
   EXPECT_EQ(shell.opened.size(), 2u);
+}
+
+// From the keyboard: OK has the focus at first, Tab reaches the link, and Enter or Space opens
+// it there (not the default button, which would close the box).
+TEST(AboutDlgTest, TabReachesTheLinkAndEnterOrSpaceOpensIt) {
+  ModalTestKit kit;
+  RecordingShell shell;
+  kit.OnNextModal<CAboutDlg>([&shell](CAboutDlg& dialog) {
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    CStaticLink& link = dialog.Link();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDOK));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      dialog.GetDlgItem(IDOK)->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), key);
+      EXPECT_EQ(QApplication::focusWidget(), &link) << key;
+    }
+    QTest::keyClick(&link, Qt::Key_Return);
+    QTest::keyClick(&link, Qt::Key_Space);
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{kMakerSite, kMakerSite}));
+    EXPECT_TRUE(link.Visited());
+    EXPECT_TRUE(dialog.IsRunning());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), kMakerSite);
+  });
+  ShowAboutBox();
 }
 
 TEST(AboutDlgTest, AFailedOpenBeepsAndLeavesTheLinkBlue) {

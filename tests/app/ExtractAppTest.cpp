@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ class ExtractAppTest : public ::testing::Test {
       if (value) files.push_back(*value);
     }
     return files;
+  }
+  // Runs the whole application, choosing `commands` from the menu one after the other, then
+  // File > Exit.
+  void RunChoosing(const std::vector<int>& commands) {
+    CExtractApp app(Store());
+    OnMainDialog(env.kit, [&](CExtractDlg& d) {
+      for (int command : commands) ChooseMenu(d, command);
+      ChooseMenu(d, ID_FILE_EXIT);
+    });
+    app.Run();
   }
   // Runs the whole application, opening `paths` one after the other with File > Open.
   int RunOpening(const std::vector<std::string>& paths) {
@@ -77,6 +88,31 @@ TEST_F(ExtractAppTest, KeepsTheLastFourOpenedMostRecentFirst) {
   RunOpening({files[2]});
   EXPECT_EQ(StoredRecentFiles(),
             (std::vector<std::string>{files[2], files[4], files[3], files[1]}));
+}
+
+// The file dialogs start where a file was last chosen, open or save, in this run or the last.
+TEST_F(ExtractAppTest, FileDialogsStartInTheLastFolderUsedAcrossRuns) {
+  const std::filesystem::path pages = env.dir.Path() / "pages";
+  const std::filesystem::path saved = env.dir.Path() / "saved";
+  std::filesystem::create_directories(pages);
+  std::filesystem::create_directories(saved);
+
+  // A first run: nothing stored yet, so the open dialog starts where it would anyway.
+  env.files.Accept((pages / "page.html").string());
+  env.files.Accept((saved / "links").string(), 1);
+  RunChoosing({ID_FILE_OPEN, ID_FILE_SAVE_RESULTS});
+  ASSERT_EQ(env.files.requests.size(), 2u);
+  EXPECT_EQ(env.files.requests[0].folder, "");
+  EXPECT_EQ(env.files.requests[1].folder, pages.string());
+
+  // The next run starts where the save went; a folder that is gone is no start.
+  RunOpening({(saved / "again.html").string()});
+  ASSERT_EQ(env.files.requests.size(), 3u);
+  EXPECT_EQ(env.files.requests[2].folder, saved.string());
+  std::filesystem::remove_all(saved);
+  RunOpening({(pages / "last.html").string()});
+  ASSERT_EQ(env.files.requests.size(), 4u);
+  EXPECT_EQ(env.files.requests[3].folder, "");
 }
 
 TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {

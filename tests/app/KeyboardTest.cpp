@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainDialogDriver.h"
+#include "framework/AppName.h"
 #include "framework/ControlProperties.h"
 #include "res/ResourceIds.h"
 
@@ -83,6 +84,34 @@ TEST_F(KeyboardTest, OptionsAreAnnouncedAsRadioButtons) {
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->role(), QAccessible::CheckBox);
   });
+}
+
+// A screen reader names each control: by its own text, or by the label before it.
+TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
+  SetAppName("Linkrake");  // the icon's name, as the program is started
+  Run([](CExtractDlg& d) {
+    const auto name = [](QWidget* control) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      return accessible ? accessible->text(QAccessible::Name).toStdString() : "<none>";
+    };
+    const std::vector<std::pair<int, std::string>> named = {
+        {IDC_BASE_EDIT, "Base location:"},
+        {IDC_EXCLUDE_EDIT, "Remove lines that contain:"},
+        {IDC_ITEM_COUNT, "Number of items:"},
+        {IDC_LINK_LIST, "Links"},
+        {IDC_PROGRESS, "Search progress"},
+        {IDC_SEARCH, "Linkrake"},
+        {IDOK, "Exit"},
+        {IDC_REMOVE_DUPS, "Remove duplicates"},
+        {IDC_OPT_ALL, "All"}};
+    for (const auto& [id, expected] : named) EXPECT_EQ(name(d.GetDlgItem(id)), expected) << id;
+    for (QWidget* control : d.Controls())
+      EXPECT_FALSE(name(control).empty()) << GetControlId(control);
+    // The base edit's name follows its label, which Open URL changes.
+    SetWindowText(d.GetDlgItem(IDC_BASE_LABEL), "URL location");
+    EXPECT_EQ(name(d.GetDlgItem(IDC_BASE_EDIT)), "URL location");
+  });
+  SetAppName("");
 }
 
 }  // namespace

@@ -139,6 +139,63 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
   });
 }
 
+// A copy of many links is built a slice at a time, from the event loop, so the window goes on
+// handling its events; the clipboard gets the text once it is whole.
+TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    LinkListActions& actions = *d.ListActions();
+    actions.SetCopySlice(1);
+    QTreeView& view = View(d);
+    view.setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(actions.Copying());
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions.Copying(); }));
+    EXPECT_EQ(Clipboard(),
+              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/"
+              "two\njavascript:alert(1)");
+
+    // A new copy takes the place of one still being built.
+    actions.CopyAll();
+    ASSERT_TRUE(actions.Copying());
+    actions.Copy({1});
+    EXPECT_FALSE(actions.Copying());
+    QApplication::processEvents();
+    EXPECT_EQ(Clipboard(), "http://a.example/one");
+
+    // A new search under a copy drops it: the clipboard keeps what it had.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    actions.CopyAll();
+    ASSERT_TRUE(actions.Copying());
+    Click(d, IDC_SEARCH);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions.Copying(); }));
+    EXPECT_EQ(Clipboard(), "before");
+  });
+}
+
+TEST_F(ListActionsTest, ShiftF10AndTheMenuKeyOpenTheContextMenuAtTheCurrentItem) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    view.setFocus();
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+      view.setCurrentIndex(Row(d, 2));
+      QTest::keyClick(&view, key, modifiers);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr) << key;
+      ASSERT_FALSE(menu->actions().isEmpty());
+      EXPECT_EQ(menu->actions().front()->text().toStdString(), "&Copy");
+      const QRect item = view.visualRect(Row(d, 2));
+      const QPoint itemAt = view.viewport()->mapToGlobal(item.center());
+      EXPECT_LE(std::abs(menu->geometry().top() - itemAt.y()), item.height()) << key;
+      menu->close();
+    }
+  });
+}
+
 TEST_F(ListActionsTest, DoubleClickOrEnterOpensWebLinksAndBeepsForOthers) {
   WithResults(kPage, [&](CExtractDlg& d) {
     QTreeView& view = View(d);
@@ -166,6 +223,20 @@ TEST_F(ListActionsTest, DoubleClickOrEnterOpensWebLinksAndBeepsForOthers) {
     view.setCurrentIndex(Row(d, 2));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(shell.beeps, 2);
+  });
+}
+
+TEST_F(ListActionsTest, ALinkGoesToTheBrowserWithItsStrayBytesEncoded) {
+  WithResults("http://x.example/a|b{c}^d\r\nhttp://l.example/caf\xe9%41\r\n", [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    view.setFocus();
+    for (int row : {0, 1}) {
+      view.setCurrentIndex(Row(d, row));
+      QTest::keyClick(&view, Qt::Key_Return);
+    }
+    EXPECT_EQ(shell.opened,
+              (Texts{"http://l.example/caf%E9%41", "http://x.example/a%7Cb%7Bc%7D%5Ed"}));
+    EXPECT_EQ(shell.beeps, 0);
   });
 }
 

@@ -608,6 +608,36 @@ TEST_F(OpenUrlCommandTest, ALaterDownloadReplacesTheEarlierPage) {
   EXPECT_EQ(server_.Requests(), 2);
 }
 
+// The search button is off while the page downloads; the focus must not stay on Exit, where the
+// next Enter would end the program instead of searching the page.
+TEST_F(OpenUrlCommandTest, TheFocusComesBackToTheSearchButtonAfterADownload) {
+  server_.Route("/one", 200, "http://one.example/\n");
+  server_.Route("/two", 200, "http://two.example/\n");
+
+  RunMainWindow([&](CExtractDlg& main) {
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    OpenUrl(main, server_.Address("/one"), CloseBy::Ok);
+    QWidget* search = main.GetDlgItem(IDC_SEARCH);
+    search->setFocus();
+    EXPECT_EQ(Search(main), (Texts{"http://one.example/"}));
+
+    OpenUrl(main, server_.Address("/two"), CloseBy::Ok);
+    EXPECT_EQ(main.focusWidget(), search);
+    boxes_.requests.clear();
+    QTest::keyClick(main.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxes_.Texts(), (Texts{"Done searching the file."}));
+    EXPECT_EQ(main.Links().GetItemText(0), "http://two.example/");
+
+    // A failed download leaves the search off: the focus waits on the address, not on Exit.
+    OpenUrl(main, "127.0.0.1:" + std::to_string(test::ClosedPort()) + "/page", CloseBy::Ok);
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_EQ(main.focusWidget(), main.GetDlgItem(IDC_BASE_EDIT));
+    QTest::keyClick(main.focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(main.IsRunning());
+  });
+}
+
 TEST_F(OpenUrlCommandTest, AfterARedirectTheBaseIsWhereThePageCameFrom) {
   server_.RouteRedirect("/redir", "/normal");
   server_.Route("/normal", 200, "<a href=\"rel/one.html\">one</a>\n");

@@ -2,6 +2,8 @@
 // temporary folder: what the combo box offers when it opens, and what each way of closing it
 // records.
 #include <gtest/gtest.h>
+
+#include <QAccessible>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -163,6 +165,20 @@ TEST_F(OpenUrlDlgTest, OpensEmptyOnFirstUse) {
   EXPECT_EQ(run.editAtOpen, "");
   EXPECT_EQ(run.code, IDOK);
   EXPECT_FALSE(Store().KeyExists(kRecentUrlsKey));
+}
+
+TEST_F(OpenUrlDlgTest, TheAddressBoxIsNamedAfterTheLabelAboveIt) {
+  ModalTestKit kit;
+  std::string name = "<not run>";
+  kit.OnNextModal<COpenUrlDlg>([&](COpenUrlDlg& dialog) {
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(dialog.GetDlgItem(IDC_URL_COMBO));
+    name = accessible ? accessible->text(QAccessible::Name).toStdString() : "<none>";
+    dialog.EndDialog(IDCANCEL);
+  });
+  COpenUrlDlg dialog;
+  dialog.DoModal();
+  EXPECT_EQ(name, "Enter URL location or select a previous location on the list:");
 }
 
 class OpenUrlDlgCloseTest : public OpenUrlDlgTest, public ::testing::WithParamInterface<CloseBy> {};

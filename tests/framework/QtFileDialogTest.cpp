@@ -92,6 +92,21 @@ class QtFileDialogTest : public ::testing::Test {
   ModalTestKit kit;
 };
 
+TEST_F(QtFileDialogTest, StartsInTheFolderGiven) {
+  const std::filesystem::path start = folder.Path() / "start here";
+  std::filesystem::create_directories(start);
+  QString shown;
+  kit.OnNextModalWidget<QFileDialog>([&](QFileDialog& dialog) {
+    shown = dialog.directory().absolutePath();
+    dialog.reject();
+  });
+  CFileDialog dialog(true);
+  dialog.SetFilters(kOpenFilters);
+  dialog.SetInitialFolder(start.string());
+  EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
+  EXPECT_EQ(shown.toStdString(), start.string());
+}
+
 TEST_F(QtFileDialogTest, AllFilesShowsNamesWithoutADot) {
   folder.Write("README", "r");
   folder.Write("page.txt", "p");
