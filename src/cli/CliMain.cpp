@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/CliDownload.h"
@@ -21,6 +21,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
 #include "extract/BaseRule.h"
+#include "extract/MemoryBudget.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
@@ -126,6 +127,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   search.exclusion = options.excludeText;
   search.watchProgress = drawProgress;
 
+  // One budget for the whole run: the list that joins every input's links counts as well.
+  const MemoryBudget budget(options.maxMemory);
+
   // Every input is searched with the same options, each into a list of its own that joins the
   // whole. One that fails is reported and the others still searched, so that one run names
   // every bad input; but nothing is listed then, since part of a list would pass for all of it.
@@ -135,14 +139,19 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
   // apart within one input; across several inputs the set here does.
   const bool severalInputs = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
-  std::unordered_set<std::string> seen;
+  LinkList seen;  // a lookup under the process's hash key, its texts inside the budget
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
+  if (seenAcrossInputs) seen.SetUnique(true);
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
   if (options.unsorted) {
     search.removeDuplicates = options.removeDuplicates && !seenAcrossInputs;
     search.onLink = [&](std::string_view link) {
-      if (seenAcrossInputs && !seen.emplace(link).second) return;
+      if (seenAcrossInputs) {
+        const std::size_t held = seen.GetItemCount();
+        seen.InsertItem(link);
+        if (seen.GetItemCount() == held) return;  // written for an earlier input
+      }
       out.write(link.data(), static_cast<std::streamsize>(link.size()));
       out.put(linkEnd);
       if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
@@ -162,7 +171,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     engine.FinishProgress();
     events.EndProgress();
-    JoinLinks(list, found, options.removeDuplicates, searched++ == 0);
+    try {
+      JoinLinks(list, found, options.removeDuplicates, searched++ == 0);
+    } catch (const std::bad_alloc&) {
+      fail(InputFailureMessage(name, SearchStatus::OutOfMemory, {}));
+    }
   };
   auto searchFile = [&](const std::string& path) {
     CliInput input(options.decompress);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
+#include <limits>
 
 #include "product/Product.h"
 
@@ -51,7 +53,7 @@ const std::string kCliUsage =
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
     "                    [--progress|--no-progress] [--unsorted] [-z]\n"
     "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
-    "                    [--max-time SECONDS]\n";
+    "                    [--max-time SECONDS] [--max-memory SIZE]\n";
 
 const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
                            "\n"
@@ -95,6 +97,11 @@ const std::string kCliHelp =
     "                      a failed input leaves what was written before it (exit status 1)\n"
     "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
     "                      --format text only\n"
+    "  --max-memory SIZE   the most memory the links and the search may take: digits with K, M\n"
+    "                      or G (1024s; 512M, 2G); past it the search ends with \"Not enough\n"
+    "                      memory\" and nothing is listed (exit status 1). Default: half the\n"
+    "                      machine's memory, or less where a memory cgroup, ulimit -v or\n"
+    "                      ulimit -d leaves less; an input file read in place is not counted\n"
     "  --progress          draw a progress bar on standard error even when it is no terminal\n"
     "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"
@@ -137,6 +144,37 @@ std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
     return std::nullopt;
   }
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
+// A size in bytes as a user writes it: digits, then nothing (bytes) or K, M or G (1024s, either
+// case, a B or iB after them allowed; before a suffix the number may have a fraction). Above 0
+// and within what the machine can count.
+std::optional<std::size_t> ParseSize(const std::string& text) {
+  const std::size_t numberEnd = std::min(text.find_first_not_of("0123456789."), text.size());
+  const std::string number = text.substr(0, numberEnd);
+  const std::size_t point = number.find('.');
+  if (number.empty() || number[0] == '.' || number.back() == '.' ||
+      (point != std::string::npos && number.find('.', point + 1) != std::string::npos)) {
+    return std::nullopt;
+  }
+  std::string suffix = text.substr(numberEnd);
+  for (char& c : suffix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  double unit = 1;
+  if (!suffix.empty() && suffix != "B") {
+    const std::size_t power = std::string_view("KMG").find(suffix[0]);
+    const std::string rest = suffix.substr(1);
+    if (power == std::string_view::npos || !(rest.empty() || rest == "B" || rest == "IB")) {
+      return std::nullopt;
+    }
+    unit = std::ldexp(1.0, 10 * static_cast<int>(power + 1));
+  } else if (point != std::string::npos) {
+    return std::nullopt;  // a fraction of a byte is no size anybody means
+  }
+  const double bytes = std::floor(std::strtod(number.c_str(), nullptr) * unit);
+  if (bytes < 1 || bytes >= std::ldexp(1.0, std::numeric_limits<std::size_t>::digits)) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(bytes);
 }
 
 // Short options that take no value may be written together, as in -rz0.
@@ -222,6 +260,13 @@ CliParse ParseCliOptions(const std::vector<std::string>& given) {
       const auto bound = text ? ParseSeconds(*text) : std::nullopt;
       if (!bound) return {std::nullopt, "--max-time takes a number of SECONDS above 0"};
       options.maxTime = *bound;
+    } else if (arg == "--max-memory") {
+      const auto text = value();
+      const auto size = text ? ParseSize(*text) : std::nullopt;
+      if (!size) {
+        return {std::nullopt, "--max-memory takes a SIZE: digits with K, M or G, such as 512M"};
+      }
+      options.maxMemory = *size;
     } else if (arg == "--progress" || arg == "--no-progress") {
       bool given = false;
       ok = flag(given);
