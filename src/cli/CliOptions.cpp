@@ -51,9 +51,9 @@ const std::string kCliUsage =
     "usage: linkrake-cli [--kind " + KindNames("|", "|", false) +
     "] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--format text|html|getright] [-o FILE] [-0]\n"
-    "                    [--progress|--no-progress] [--unsorted] [-z]\n"
+    "                    [--progress|--no-progress] [--unsorted] [-z] [--max-memory SIZE]\n"
     "                    [-r [-L]] [FILE...] | --url ADDRESS [--keep-error-pages]\n"
-    "                    [--max-time SECONDS] [--max-memory SIZE]\n";
+    "                    [--max-time SECONDS]\n";
 
 const char kCliVersion[] = "linkrake-cli " LINKRAKE_VERSION
                            "\n"
@@ -97,11 +97,11 @@ const std::string kCliHelp =
     "                      a failed input leaves what was written before it (exit status 1)\n"
     "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
     "                      --format text only\n"
-    "  --max-memory SIZE   the most memory the links and the search may take: digits with K, M\n"
-    "                      or G (1024s; 512M, 2G); past it the search ends with \"Not enough\n"
-    "                      memory\" and nothing is listed (exit status 1). Default: half the\n"
-    "                      machine's memory, or less where a memory cgroup, ulimit -v or\n"
-    "                      ulimit -d leaves less; an input file read in place is not counted\n"
+    "  --max-memory SIZE   the most memory to take, an input file read in place not counted:\n"
+    "                      digits with K, M or G (1024s; 512M, 2G). A search that would go past\n"
+    "                      it ends with \"Not enough memory\" and nothing is listed (exit status\n"
+    "                      1). Default: half the machine's memory, or less where a memory\n"
+    "                      cgroup, ulimit -v or ulimit -d leaves less\n"
     "  --progress          draw a progress bar on standard error even when it is no terminal\n"
     "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"

@@ -15,6 +15,7 @@ namespace linkrake {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kUncounted = std::size_t{2} << 20;
 
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> limitInForce{kNoLimit};
@@ -158,9 +159,10 @@ MemoryBudget::MemoryBudget(std::size_t limit) : previous_(limitInForce.load()) {
     limit = previous_ != kNoLimit ? previous_ : DefaultLimit();
   } else {
     // A limit given is one on the process: what it holds already besides the blocks (the
-    // program, its libraries, its small allocations) comes off it.
+    // program, its libraries, its small allocations) comes off it, and room for what a search
+    // takes besides them (its threads' stacks, small allocations here and there).
     const std::size_t resident = ResidentBytes();
-    const std::size_t besides = resident - std::min(resident, Held());
+    const std::size_t besides = resident - std::min(resident, Held()) + kUncounted;
     limit -= std::min(limit, besides);
   }
   inForce_ = std::min(limit, previous_);
