@@ -70,10 +70,4 @@ inline std::uint64_t HashText(std::string_view text) {
   return HashTextWithKey(text, ProcessHashKey());
 }
 
-// HashText for the standard library's hashed containers of texts.
-struct TextHasher {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return HashText(text); }
-};
-
 }  // namespace linkrake
