@@ -22,6 +22,15 @@ namespace {
 using testing::FloodLinks;
 using testing::UnkeyedHash;
 
+// Started again by KeyDiffersBetweenProcesses with LINKRAKE_PRINT_HASH set, this program prints
+// the hash of a fixed text under its own key and ends before any test runs.
+[[maybe_unused]] const bool printedForParent = [] {
+  if (!std::getenv("LINKRAKE_PRINT_HASH")) return false;
+  std::printf("hash=%016llx\n", static_cast<unsigned long long>(HashText("http://same/")));
+  std::fflush(stdout);
+  std::_Exit(0);
+}();
+
 // The reference results of SipHash-2-4 (key 00 01 .. 0f): the same code with one round a word
 // and three to finish is the lookup's hash.
 TEST(TextHash, IsSipHash) {
@@ -74,12 +83,6 @@ TEST(TextHash, LookupKeepsCraftedLinksApart) {
   for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(list.GetItemText(i), sorted[i]);
 }
 
-// Run on its own in a child: prints the hash of a fixed text under the child's key.
-TEST(TextHash, PrintForParent) {
-  if (!std::getenv("LINKRAKE_PRINT_HASH")) GTEST_SKIP() << "only as the next test's child";
-  std::printf("hash=%016llx\n", static_cast<unsigned long long>(HashText("http://same/")));
-}
-
 // Each process draws its own key: what a page could be built against in one run is no use in
 // the next.
 TEST(TextHash, KeyDiffersBetweenProcesses) {
@@ -91,8 +94,7 @@ TEST(TextHash, KeyDiffersBetweenProcesses) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=TextHash.PrintForParent";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    char* argv[] = {self.data(), nullptr};
     std::vector<std::string> env = {"LINKRAKE_PRINT_HASH=1"};
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
