@@ -16,6 +16,7 @@
 #include "extract/LinkList.h"
 #include "extract/MemoryBudget.h"
 #include "extract/SearchEngine.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -120,6 +121,8 @@ TEST(MemoryBudget, ReadsTheCgroupLimits) {
 // Under a limit on its address space or data (set in a child, as prlimit would), the default
 // budget is what the limit leaves, not half the machine.
 TEST(MemoryBudget, DefaultKeepsUnderTheProcessLimits) {
+  if (testing::kSanitized)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a limit";
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     SCOPED_TRACE(resource);
     const rlim_t bound = rlim_t{1} << 30;
