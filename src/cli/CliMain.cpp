@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include <iostream>
@@ -17,7 +18,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/CliDownload.h"
@@ -29,6 +29,7 @@
 #include "cli/CliResults.h"
 #include "warc/WarcPages.h"
 #include "extract/BaseRule.h"
+#include "extract/MemoryBudget.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
@@ -189,6 +190,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   search.exclusion = options.excludeText;
   search.watchProgress = drawProgress;
 
+  // One budget for the whole run: the list that joins every input's links counts as well.
+  const MemoryBudget budget(options.maxMemory);
+
   // Every input is searched with the same options, each into a list of its own that joins the
   // whole. One that fails is reported and the others still searched, so that one run names
   // every bad input; but nothing is listed then, since part of a list would pass for all of it.
@@ -199,8 +203,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   // apart within one input; across several inputs the set here does.
   const bool severalInputs =
       inputs.size() + (page ? 1 : 0) > 1 || options.recursive || options.warc;
-  std::unordered_set<std::string> seen;
+  LinkList seen;  // a lookup under the process's hash key, its texts inside the budget
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
+  if (seenAcrossInputs) seen.SetUnique(true);
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
   // With --pairs: the page the links now found come from.
@@ -213,7 +218,11 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         pair.assign(source).append(1, '\t').append(link);
         link = pair;
       }
-      if (seenAcrossInputs && !seen.emplace(link).second) return;
+      if (seenAcrossInputs) {
+        const std::size_t held = seen.GetItemCount();
+        seen.InsertItem(link);
+        if (seen.GetItemCount() == held) return;  // written for an earlier input
+      }
       out.write(link.data(), static_cast<std::streamsize>(link.size()));
       out.put(linkEnd);
       if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <limits>
 
 #include "product/Product.h"
 
@@ -56,7 +58,7 @@ const std::string kCliUsage =
     "] [--keep-duplicates] [--exclude TEXT]\n"
     "                    [--base TEXT] [--resolve] [--format text|html|getright] [-o FILE]\n"
     "                    [-0] [--progress|--no-progress] [--unsorted] [--pairs] [-z]\n"
-    "                    [--warc [--all-records]] [-r [-L]] [FILE...]\n"
+    "                    [--max-memory SIZE] [--warc [--all-records]] [-r [-L]] [FILE...]\n"
     "                    | --url ADDRESS [--keep-error-pages]\n"
     "                    [--max-time SECONDS]\n";
 
@@ -124,6 +126,11 @@ const std::string kCliHelp =
     "                      a failed input leaves what was written before it (exit status 1)\n"
     "  -0, --null          end every link with a NUL byte, not a line feed (for xargs -0);\n"
     "                      --format text only\n"
+    "  --max-memory SIZE   the most memory to take, an input file read in place not counted:\n"
+    "                      digits with K, M or G (1024s; 512M, 2G). A search that would go past\n"
+    "                      it ends with \"Not enough memory\" and nothing is listed (exit status\n"
+    "                      1). Default: half the machine's memory, or less where a memory\n"
+    "                      cgroup, ulimit -v or ulimit -d leaves less\n"
     "  --progress          draw a progress bar on standard error even when it is no terminal\n"
     "  --no-progress       never draw it (by default it is drawn on a terminal only)\n"
     "  --help, --version\n"
@@ -169,6 +176,37 @@ std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
     return std::nullopt;
   }
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
+// A size in bytes as a user writes it: digits, then nothing (bytes) or K, M or G (1024s, either
+// case, a B or iB after them allowed; before a suffix the number may have a fraction). Above 0
+// and within what the machine can count.
+std::optional<std::size_t> ParseSize(const std::string& text) {
+  const std::size_t numberEnd = std::min(text.find_first_not_of("0123456789."), text.size());
+  const std::string number = text.substr(0, numberEnd);
+  const std::size_t point = number.find('.');
+  if (number.empty() || number[0] == '.' || number.back() == '.' ||
+      (point != std::string::npos && number.find('.', point + 1) != std::string::npos)) {
+    return std::nullopt;
+  }
+  std::string suffix = text.substr(numberEnd);
+  for (char& c : suffix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  double unit = 1;
+  if (!suffix.empty() && suffix != "B") {
+    const std::size_t power = std::string_view("KMG").find(suffix[0]);
+    const std::string rest = suffix.substr(1);
+    if (power == std::string_view::npos || !(rest.empty() || rest == "B" || rest == "IB")) {
+      return std::nullopt;
+    }
+    unit = std::ldexp(1.0, 10 * static_cast<int>(power + 1));
+  } else if (point != std::string::npos) {
+    return std::nullopt;  // a fraction of a byte is no size anybody means
+  }
+  const double bytes = std::floor(std::strtod(number.c_str(), nullptr) * unit);
+  if (bytes < 1 || bytes >= std::ldexp(1.0, std::numeric_limits<std::size_t>::digits)) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(bytes);
 }
 
 // What an option does with its value: value is null for an option that takes none, and for a
@@ -256,6 +294,11 @@ const OptionRow kOptionRows[] = {
        return SetParsed<&CliOptions::maxTime, ParseSeconds>(
            options, value,
            "--max-time takes a number of SECONDS above 0 and at most 86400 (a day)");
+     }},
+    {"max-memory", 0, true,
+     [](CliOptions& options, const char* value, std::string_view) {
+       return SetParsed<&CliOptions::maxMemory, ParseSize>(
+           options, value, "--max-memory takes a SIZE: digits with K, M or G, such as 512M");
      }},
     {"progress", 0, false, SetProgress<ProgressMode::Always>},
     {"no-progress", 0, false, SetProgress<ProgressMode::Never>},

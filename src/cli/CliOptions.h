@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct CliOptions {
   std::optional<std::string> url;  // --url: the page to download in place of a file
   bool keepErrorPages = false;     // search a page that came with an HTTP error status
   std::optional<std::chrono::milliseconds> maxTime;  // the longest a download may take
+  // --max-memory: what the links and the search's buffers may take, in bytes; 0: the default
+  // (half the machine's memory, or less where the process's limits leave less).
+  std::size_t maxMemory = 0;
   ProgressMode progress = ProgressMode::Auto;
   bool help = false;
   bool version = false;

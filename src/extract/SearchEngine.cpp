@@ -13,6 +13,7 @@
 #include "extract/Filters.h"
 #include "extract/LineReader.h"
 #include "extract/LinkScanner.h"
+#include "extract/MemoryBudget.h"
 #include "extract/Messages.h"
 
 namespace linkrake {
@@ -99,6 +100,8 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
   list.DeleteAllItems();
   progress_.Start(input.Length());
   try {
+    // Set once the list's earlier links are gone, so that the default sees what they held free.
+    const MemoryBudget budget(options_.maxMemory);
     MakeUnique(list);
     result.status = Scan(input, list, result);
     list.SetUnique(false);
@@ -122,6 +125,8 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
     } else {
       progress_.AdvanceProgress(10000);
     }
+    // Sorted here, while the budget holds, and not later by whoever reads the first item.
+    list.Sort();
     result.count = list.GetItemCount();
   } catch (const std::bad_alloc&) {
     list.SetUnique(false);

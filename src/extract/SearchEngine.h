@@ -37,6 +37,9 @@ struct SearchOptions {
   // but what tells duplicates apart. One thread reads; the count is that of the links handed
   // on. For a tool that writes links as it finds them.
   std::function<void(std::string_view)> onLink;
+  // What the links kept and the search's own buffers may take, in bytes (MemoryBudget.h); past
+  // it the search ends as out of memory. 0: the budget in force, or the default.
+  std::size_t maxMemory = 0;
   // Threads stop taking chunks once one of them holds the end of the input (a 0x1A). Tests
   // let them go on, so that what they find past the end must always be dropped again.
   bool stopAtEndOfInput = true;

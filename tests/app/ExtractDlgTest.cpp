@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MainDialogDriver.h"
+#include "extract/MemoryBudget.h"
 #include "extract/Messages.h"
 #include "framework/FileDialog.h"
 #include "product/Product.h"
@@ -223,6 +224,36 @@ TEST_F(ExtractDlgTest, AnItemEditedInPlaceKeepsItsText) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(ShownLinks(d), before);
     EXPECT_EQ(std::string(d.Links().GetItemText(0)), before.front());
+  });
+}
+
+// A page whose 200 lines each hold a thousand distinct links of several KB (gigabytes of them)
+// searched under a budget of 64 MiB beyond what the process holds: the window's search, asked
+// for the default budget, keeps to the one in force, ends with the message and an empty list,
+// and the window goes on answering: the next search lists its links.
+TEST_F(ExtractDlgTest, ASearchPastTheMemoryBudgetSaysSoAndTheWindowGoesOn) {
+  std::string line;
+  for (int i = 0; i < 1428; ++i) line += "http://";
+  std::string hostile;
+  for (int i = 0; i < 200; ++i) hostile += line + std::to_string(i) + "\n";
+  const std::string big = env.dir.Write("hostile.txt", hostile);
+  const std::string page = env.dir.Write("page.html", kPage);
+  const std::size_t huge = std::size_t{1} << 40;
+  const std::size_t besides = huge - MemoryBudget(huge).Limit();
+  const MemoryBudget budget(besides + MemoryBudget::Held() + (std::size_t{64} << 20));
+  Run([&](CExtractDlg& d) {
+    Open(d, big);
+    Click(d, IDC_SEARCH);
+    EXPECT_EQ(env.boxes.Texts(), std::vector<std::string>{std::string(kOutOfMemoryMessage)});
+    EXPECT_EQ(ListModel(d).rowCount(), 0);
+    EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "0");
+    EXPECT_TRUE(IsEnabled(d, IDC_SEARCH));
+
+    Open(d, page);
+    Click(d, IDC_SEARCH);
+    ASSERT_EQ(env.boxes.Texts().size(), 2u);
+    EXPECT_EQ(env.boxes.Texts()[1], kDoneMessage);
+    EXPECT_EQ(ShownLinks(d).size(), 4u);
   });
 }
 

@@ -203,6 +203,60 @@ TEST(CliOptions, EachParseStartsAfresh) {
   EXPECT_EQ(parse.options->inputs, Strings{"g"});
 }
 
+// --max-memory: digits with K, M or G counting 1024s; anything else, 0 and sizes past what the
+// machine counts are refused with the usage.
+TEST(CliOptions, MaxMemoryTakesASizeWithASuffix) {
+  const std::size_t k = 1024;
+  const struct {
+    std::string text;
+    std::size_t bytes;  // 0: refused
+  } cases[] = {
+      {"4096", 4096},
+      {"100K", 100 * k},
+      {"100k", 100 * k},
+      {"512M", 512 * k * k},
+      {"512MB", 512 * k * k},
+      {"512MiB", 512 * k * k},
+      {"2G", 2 * k * k * k},
+      {"1.5G", 3 * k * k * k / 2},
+      {"0.5k", 512},
+      {"123B", 123},
+      {"0", 0},
+      {"0M", 0},
+      {"0.0001K", 0},
+      {"", 0},
+      {"M", 0},
+      {"-5M", 0},
+      {"5T", 0},
+      {"5 M", 0},
+      {"5MX", 0},
+      {"1.5", 0},
+      {"1..5M", 0},
+      {".5M", 0},
+      {"1e3", 0},
+      {"0x10", 0},
+      {"99999999999999999999G", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CliParse parse = ParseCliOptions({"--max-memory", c.text, "page.html"});
+    if (c.bytes == 0) {
+      EXPECT_FALSE(parse.options);
+      EXPECT_EQ(parse.error, "--max-memory takes a SIZE: digits with K, M or G, such as 512M");
+    } else {
+      ASSERT_TRUE(parse.options) << parse.error;
+      EXPECT_EQ(parse.options->maxMemory, c.bytes);
+    }
+  }
+  const CliParse given = ParseCliOptions({"--max-memory=64M", "page.html"});
+  ASSERT_TRUE(given.options);
+  EXPECT_EQ(given.options->maxMemory, 64 * k * k);
+  const CliParse none = ParseCliOptions({"page.html"});
+  ASSERT_TRUE(none.options);
+  EXPECT_EQ(none.options->maxMemory, 0u);  // the default, worked out when the search begins
+  EXPECT_FALSE(ParseCliOptions({"page.html", "--max-memory"}).options);
+}
+
 TEST(CliExitStatus, TellsDoneFailedAndBadUsageApart) {
   testing::TempDir dir;
   const std::string page = dir.Write("page.html", kPage);

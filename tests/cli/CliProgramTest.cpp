@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,6 +51,7 @@ struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
+  long peakKiB = 0;  // the child's peak resident set
 };
 
 // Runs the program with the arguments and standard input; as the user nobody when asked
@@ -96,11 +98,12 @@ std::optional<ProgramRun> RunProgram(const TempDir& dir, const std::vector<std::
     ::_exit(122);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
   if (!WIFEXITED(status)) return ProgramRun{};
   if (asNobody && WEXITSTATUS(status) == 121) return std::nullopt;
   return ProgramRun{WEXITSTATUS(status), outTarget.empty() ? ReadFileBytes(out) : "",
-                    ReadFileBytes(err)};
+                    ReadFileBytes(err), usage.ru_maxrss};
 }
 
 TEST(CliProgram, RunsAsACommand) {
@@ -388,6 +391,52 @@ TEST(CliProgram, LoadsLibcurlOnlyToDownload) {
 }
 
 using testing::kSanitized;
+
+// Lines of "http://" over and over, each line its own: a 2 MB page of 200,000 distinct links of
+// several KB, gigabytes in all. Under --max-memory the search ends with the message and exit
+// status 1, and the process never holds more than the budget besides the page read in place;
+// sorted, streamed, with duplicates kept and with the links of several inputs told apart. A
+// page that fits is listed as ever.
+TEST(CliProgram, MaxMemoryEndsTheSearchBeforeItIsReached) {
+  TempDir dir;
+  std::string line;
+  for (int i = 0; i < 1428; ++i) line += "http://";
+  std::string page;
+  for (int i = 0; i < 200; ++i) page += line + std::to_string(i) + "\n";
+  const std::string path = dir.Write("hostile.txt", page);
+  const std::string small = dir.Write("small.txt", "http://b/ http://a/ http://b/\n");
+  const long budgetKiB = 100 * 1024;
+  const std::vector<std::vector<std::string>> cases = {
+      {path},
+      {"--unsorted", path},
+      {"--keep-duplicates", path},
+      {"--unsorted", small, path},
+      {"-o", dir.File("saved.txt"), path},
+  };
+  for (std::vector<std::string> args : cases) {
+    SCOPED_TRACE(args[0]);
+    args.insert(args.begin(), {"--max-memory", "100M"});
+    const auto run = RunProgram(dir, args, "");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->status, 1);
+    if (args[2] != "--unsorted") {
+      EXPECT_EQ(run->out, "");
+    }
+    const std::string message =
+        path + ": Not enough memory to finish the search. Nothing was listed.";
+    EXPECT_NE(run->err.find(message), std::string::npos)
+        << run->err.substr(run->err.size() > 300 ? run->err.size() - 300 : 0);
+    // The sanitizer's shadow memory and quarantine are no part of the program.
+    if (!kSanitized) {
+      EXPECT_LT(run->peakKiB - static_cast<long>(page.size() / 1024), budgetKiB);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("saved.txt")));
+  const auto fits = RunProgram(dir, {"--max-memory", "100M", small}, "");
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->status, 0);
+  EXPECT_EQ(fits->out, "http://a/\nhttp://b/\n");
+}
 
 // Lines of "http://" over and over, each link running to its line's end: kept with their
 // duplicates they need gigabytes. Under a memory limit the tool says so and exits 1; nothing
