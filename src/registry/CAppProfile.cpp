@@ -34,13 +34,15 @@ void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
     return;
   }
   // Missing and empty entries are passed over, so the list has no holes.
-  for (std::size_t i = 0; i < maxRecent_; ++i) {
-    std::optional<std::string> path =
-        store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
-    if (path && !path->empty()) {
-      recentFiles_.push_back(std::move(*path));
-    }
-  }
+  store_.Transaction(
+      [this] {
+        for (std::size_t i = 0; i < maxRecent_; ++i) {
+          std::optional<std::string> path =
+              store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
+          if (path && !path->empty()) recentFiles_.push_back(std::move(*path));
+        }
+      },
+      false);
   // Reading opens the keys with create-if-missing; a store that cannot be written is no
   // reason not to start.
   store_.Transaction([this] {

@@ -38,10 +38,6 @@ std::string CRegistryAccess::ReadStringValue(RegistryRoot root, std::string path
   return stored ? std::string(UntilNul(*stored)) : std::string(kUnreadable);
 }
 
-bool CRegistryAccess::Transaction(const std::function<void()>& steps) {
-  return store_.Transaction(steps);
-}
-
 bool CRegistryAccess::WriteStringValue(RegistryRoot root, std::string path, std::string name,
                                        std::string text) {
   return StoreFor(root).WriteValue(path, name, UntilNul(text));

@@ -32,9 +32,10 @@ class CRegistryAccess {
   // True exactly when the value was stored.
   bool WriteStringValue(RegistryRoot root, std::string path, std::string name, std::string text);
 
-  // Runs `steps`, whose operations then form one step for every other program: they look and
-  // write with the store locked. False, without running them, when the store stays locked.
-  bool Transaction(const std::function<void()>& steps);
+  // Runs `steps` as one transaction of the store (see SettingsStore::Transaction).
+  bool Transaction(const std::function<void()>& steps, bool writes = true) {
+    return store_.Transaction(steps, writes);
+  }
 
  private:
   SettingsStore& StoreFor(RegistryRoot root);

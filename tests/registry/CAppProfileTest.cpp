@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLockFile>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -227,13 +228,13 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
       break;
     case Trouble::LockHeldElsewhere:
       ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
-      heldLock =
-          std::make_unique<QLockFile>(QString::fromStdString(temp.File().string() + ".lock"));
+      heldLock = std::make_unique<QLockFile>(QString::fromStdString(temp.Store().LockFile()));
       ASSERT_TRUE(heldLock->tryLock(0));
       break;
   }
 
-  CAppProfile profile("Linkrake", SettingsStore(folder));
+  // Another instance holding the lock makes changes wait this long, then fail.
+  CAppProfile profile("Linkrake", SettingsStore(folder, std::chrono::milliseconds(200)));
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
   profile.AddToRecentFileList("/opened");
@@ -265,19 +266,23 @@ INSTANTIATE_TEST_SUITE_P(Stores, ProfileTroubleTest,
                            return std::string(info.param.label);
                          });
 
+// Run as nobody when the tests run as root, who reads every file.
 TEST(CAppProfileTest, AnUnreadableStoreDoesNotStopStartUpAndIsNotOverwritten) {
-  if (test::RunningAsRoot()) {
-    GTEST_SKIP() << "root reads every file";
-  }
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
   const std::string before = temp.FileBytes();
-  fs::permissions(temp.File(), fs::perms::none);
-  CAppProfile profile = StartRun(temp);
-  profile.AddToRecentFileList("/opened");
-  EXPECT_EQ(profile.RecentFiles(), Paths{"/opened"});
-  EXPECT_FALSE(profile.SaveStdProfileSettings());
-  fs::permissions(temp.File(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::RunAsUser(temp.Folder(),
+                            [&] {
+                              fs::permissions(temp.File(), fs::perms::none);
+                              CAppProfile profile = StartRun(temp);
+                              profile.AddToRecentFileList("/opened");
+                              const bool listed = profile.RecentFiles() == Paths{"/opened"};
+                              const bool saved = profile.SaveStdProfileSettings();
+                              fs::permissions(temp.File(),
+                                              fs::perms::owner_read | fs::perms::owner_write);
+                              return listed && !saved ? 0 : 1;
+                            }),
+            0);
   EXPECT_EQ(temp.FileBytes(), before);
 }
 
