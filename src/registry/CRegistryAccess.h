@@ -49,7 +49,9 @@ class CRegistryAccess {
   }
 
  private:
-  static std::string_view UntilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+  static std::string_view UntilNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+  }
 
   SettingsStore store_;
 };

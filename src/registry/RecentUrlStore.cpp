@@ -14,7 +14,8 @@ std::vector<std::string> RecentUrlStore::Load() {
       [&] {
         for (int n = 1; n <= kRecentUrlCount; ++n) {
           if (registry_.KeyExists(HKEY_CURRENT_USER, RecentUrlEntryKey(n))) {
-            entries.push_back(registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), ""));
+            entries.push_back(
+                registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), ""));
           }
         }
       },
@@ -50,8 +51,8 @@ RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
   bool written = true;
   for (int n = 1; n <= kRecentUrlCount; ++n) {
     std::string text = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
-    written = registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried) &&
-              written;
+    written =
+        registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried) && written;
     carried = std::move(text);
   }
   return written ? RecentUrlSaveResult::Shifted : RecentUrlSaveResult::Failed;

@@ -36,6 +36,8 @@ std::filesystem::path DefaultSettingsFolder() {
   return config / "Morvane";
 }
 
-void SetDefaultSettingsFolder(std::filesystem::path folder) { OverrideFolder() = std::move(folder); }
+void SetDefaultSettingsFolder(std::filesystem::path folder) {
+  OverrideFolder() = std::move(folder);
+}
 
 }  // namespace linkrake

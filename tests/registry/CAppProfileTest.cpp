@@ -2,6 +2,8 @@
 // the program runs and written back at exit, and a store in trouble never stopping start-up.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QLockFile>
 #include <chrono>
 #include <filesystem>
@@ -203,7 +205,7 @@ TEST(CAppProfileTest, DeletingTheProductKeyLeavesTheMakersOtherKeys) {
 }
 
 // Ways the store can be out of order when the program starts.
-enum class Trouble { Corrupt, FolderIsAFile, LockHeldElsewhere };
+enum class Trouble { Corrupt, Fifo, FolderIsAFile, LockHeldElsewhere };
 
 struct TroubleCase {
   const char* label;
@@ -221,6 +223,10 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   switch (GetParam().trouble) {
     case Trouble::Corrupt:
       temp.WriteFileBytes("[Recent File List\nFile1=/not/a/settings/file\n");
+      break;
+    case Trouble::Fifo:
+      // Opened, it would hold the start-up until someone wrote to it.
+      ASSERT_EQ(::mkfifo(temp.File().c_str(), 0600), 0);
       break;
     case Trouble::FolderIsAFile:
       folder = temp.Folder() / "not-a-folder";
@@ -242,7 +248,8 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   const bool saved = profile.SaveStdProfileSettings();
   switch (GetParam().trouble) {
     case Trouble::Corrupt:
-      // The broken file was set aside; the fresh store takes the list.
+    case Trouble::Fifo:
+      // What stood there was set aside; the fresh store takes the list.
       EXPECT_TRUE(saved);
       EXPECT_EQ(StoredList(temp).size(), 1U);
       break;
@@ -257,14 +264,14 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ProfileTroubleTest,
-                         ::testing::Values(TroubleCase{"Corrupt", Trouble::Corrupt},
-                                           TroubleCase{"FolderIsAFile", Trouble::FolderIsAFile},
-                                           TroubleCase{"LockHeldElsewhere",
-                                                       Trouble::LockHeldElsewhere}),
-                         [](const ::testing::TestParamInfo<TroubleCase>& info) {
-                           return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ProfileTroubleTest,
+    ::testing::Values(TroubleCase{"Corrupt", Trouble::Corrupt}, TroubleCase{"Fifo", Trouble::Fifo},
+                      TroubleCase{"FolderIsAFile", Trouble::FolderIsAFile},
+                      TroubleCase{"LockHeldElsewhere", Trouble::LockHeldElsewhere}),
+    [](const ::testing::TestParamInfo<TroubleCase>& info) {
+      return std::string(info.param.label);
+    });
 
 // Run as nobody when the tests run as root, who reads every file.
 TEST(CAppProfileTest, AnUnreadableStoreDoesNotStopStartUpAndIsNotOverwritten) {
