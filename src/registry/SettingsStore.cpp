@@ -206,6 +206,10 @@ bool SettingsStore::Commit(Session& session) const {
       ::access(folder.c_str(), W_OK | X_OK) != 0 || !Fits(folder, session.entries)) {
     return false;
   }
+  // QSettings waits for its own lock without end while it writes; a wedged one fails the change.
+  QLockFile qtLock(ToQString(file_) + QStringLiteral(".lock"));
+  if (!qtLock.tryLock(static_cast<int>(lockWait_.count()))) return false;
+  qtLock.unlock();
   const int made = session.found ? -1 : ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   Apply(*session.settings, session.entries);
   session.settings->sync();

@@ -216,6 +216,22 @@ TEST(SettingsFileTest, TheLocksOfAnInstanceThatDiedDoNotBlockTheStore) {
   }
 }
 
+TEST(SettingsFileTest, AChangeWaitsForALockHeldElsewhereOnlyTheLockWait) {
+  TempSettings temp;
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "old"));
+  const std::string before = temp.FileBytes();
+  for (const fs::path& held : {temp.Store().LockFile(), fs::path(temp.File().string() + ".lock")}) {
+    SCOPED_TRACE(held);
+    QLockFile lock(QString::fromStdString(held.string()));
+    ASSERT_TRUE(lock.tryLock(0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        SettingsStore(temp.Folder(), std::chrono::milliseconds(100)).WriteValue("A", "", "new"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(temp.FileBytes(), before);
+  }
+}
+
 struct CorruptCase {
   const char* label;
   std::string bytes;
