@@ -4,12 +4,12 @@
 // the case of A-Z; a key exists apart from its values; the value named "" is the key's default.
 //
 // A transaction reads the file once through one QSettings and, if its steps changed anything,
-// writes it once at the end, holding the store's lock throughout so that programs running at the
+// writes it once at the end, holding the store's lock throughout, so that programs running at the
 // same time keep each other's changes; a call made outside a transaction is one of its own.
-// Whatever stands at the file's place and is no settings file (a folder, FIFO or device, a file
-// over kMaxFileSize, a file that does not parse) is set aside as "<file>.corrupt-<time>" and the
-// store starts empty. A file that cannot be read is left alone and reads as empty; changes then
-// fail, as they do for a file without write permission (also for root) or one that may not fit.
+// Anything at the file's place that is no settings file (a folder, FIFO or device, a file over
+// kMaxFileSize, a file that does not parse) is set aside as "<file>.corrupt-<time>" and the store
+// starts empty. A file that cannot be read is left alone and reads as empty; changes then fail,
+// as they do for a file without write permission (also for root) and for one that may not fit.
 #include <QVariant>
 #include <chrono>
 #include <filesystem>
