@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 namespace linkrake {
@@ -30,17 +29,17 @@ std::string CAppProfile::SectionKey(const char* section) const {
 void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
   maxRecent_ = std::min(maxRecent, kMaxRecentFiles);
   recentFiles_.clear();
-  if (registryKey_.empty()) {
-    return;
-  }
+  if (registryKey_.empty()) return;
   // Missing and empty entries are passed over, so the list has no holes.
-  for (std::size_t i = 0; i < maxRecent_; ++i) {
-    std::optional<std::string> path =
-        store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
-    if (path && !path->empty()) {
-      recentFiles_.push_back(std::move(*path));
-    }
-  }
+  store_.Transaction(
+      [this] {
+        for (std::size_t i = 0; i < maxRecent_; ++i) {
+          std::optional<std::string> path =
+              store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
+          if (path && !path->empty()) recentFiles_.push_back(std::move(*path));
+        }
+      },
+      false);
   // Reading opens the keys with create-if-missing; a store that cannot be written is no
   // reason not to start.
   store_.Transaction([this] {
@@ -50,27 +49,18 @@ void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
 }
 
 void CAppProfile::AddToRecentFileList(const std::string& path) {
-  if (maxRecent_ == 0 || path.empty()) {
-    return;
-  }
+  if (maxRecent_ == 0 || path.empty()) return;
   // The list holds full paths, so a file reached by two relative names is one entry.
-  std::string fullPath = path;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (!error) {
-    fullPath = absolute.lexically_normal().string();
-  }
+  const std::string fullPath = error ? path : absolute.lexically_normal().string();
   std::erase(recentFiles_, fullPath);
   recentFiles_.insert(recentFiles_.begin(), fullPath);
-  if (recentFiles_.size() > maxRecent_) {
-    recentFiles_.resize(maxRecent_);
-  }
+  if (recentFiles_.size() > maxRecent_) recentFiles_.resize(maxRecent_);
 }
 
 bool CAppProfile::SaveStdProfileSettings() {
-  if (registryKey_.empty() || maxRecent_ == 0) {
-    return true;
-  }
+  if (registryKey_.empty() || maxRecent_ == 0) return true;
   std::vector<std::pair<std::string, std::string>> entries;
   for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
     entries.emplace_back(EntryName(i), recentFiles_[i]);

@@ -1,7 +1,5 @@
 #include "registry/RecentUrlStore.h"
 
-#include <array>
-
 namespace linkrake {
 
 std::string RecentUrlEntryKey(int n) {
@@ -12,27 +10,32 @@ RecentUrlStore::RecentUrlStore(CRegistryAccess& registry) : registry_(registry) 
 
 std::vector<std::string> RecentUrlStore::Load() {
   std::vector<std::string> entries;
-  for (int n = 1; n <= kRecentUrlCount; ++n) {
-    const std::string key = RecentUrlEntryKey(n);
-    if (registry_.KeyExists(HKEY_CURRENT_USER, key)) {
-      entries.push_back(registry_.ReadStringValue(HKEY_CURRENT_USER, key, ""));
-    }
-  }
+  registry_.Transaction(
+      [&] {
+        for (int n = 1; n <= kRecentUrlCount; ++n) {
+          if (registry_.KeyExists(HKEY_CURRENT_USER, RecentUrlEntryKey(n))) {
+            entries.push_back(
+                registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), ""));
+          }
+        }
+      },
+      false);
   return entries;
 }
 
+// Another program recording its address at the same time must not take the same free entry;
+// the changes are stored together at the end, or none of them.
 RecentUrlSaveResult RecentUrlStore::Save(const std::string& address) {
-  if (address.empty()) {
-    return RecentUrlSaveResult::NothingToSave;
-  }
-  // Another program recording its address at the same time must not take the same free entry.
+  if (address.empty()) return RecentUrlSaveResult::NothingToSave;
   RecentUrlSaveResult result = RecentUrlSaveResult::Failed;
-  registry_.Transaction([&] { result = SaveLocked(address); });
-  return result;
+  const bool stored = registry_.Transaction([&] { result = SaveLocked(address); });
+  return stored ? result : RecentUrlSaveResult::Failed;
 }
 
+// Only the entries before the first missing one are compared; the address takes that one. With
+// all five taken, entries 1..4 move to 2..5 (an unreadable one carrying "-1") and the address
+// takes entry 1.
 RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
-  // Only the entries before the first missing one are compared; the address takes that one.
   for (int n = 1; n <= kRecentUrlCount; ++n) {
     const std::string key = RecentUrlEntryKey(n);
     if (!registry_.KeyExists(HKEY_CURRENT_USER, key)) {
@@ -44,23 +47,15 @@ RecentUrlSaveResult RecentUrlStore::SaveLocked(const std::string& address) {
       return RecentUrlSaveResult::AlreadyStored;
     }
   }
-  return Shift(address) ? RecentUrlSaveResult::Shifted : RecentUrlSaveResult::Failed;
-}
-
-// Entries 1..4 move to 2..5 and the address takes entry 1. The last entry is written first and
-// the shift stops at the first failed write, so a store that gives out part-way holds one entry
-// twice rather than losing one.
-bool RecentUrlStore::Shift(const std::string& address) {
-  std::array<std::string, kRecentUrlCount> texts;
+  std::string carried = address;
+  bool written = true;
   for (int n = 1; n <= kRecentUrlCount; ++n) {
-    texts[n - 1] = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
+    std::string text = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
+    written =
+        registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried) && written;
+    carried = std::move(text);
   }
-  for (int n = kRecentUrlCount; n >= 2; --n) {
-    if (!registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", texts[n - 2])) {
-      return false;
-    }
-  }
-  return registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(1), "", address);
+  return written ? RecentUrlSaveResult::Shifted : RecentUrlSaveResult::Failed;
 }
 
 }  // namespace linkrake

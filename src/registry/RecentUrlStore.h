@@ -36,7 +36,6 @@ class RecentUrlStore {
 
  private:
   RecentUrlSaveResult SaveLocked(const std::string& address);
-  bool Shift(const std::string& address);
 
   CRegistryAccess& registry_;
 };

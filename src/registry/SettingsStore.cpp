@@ -1,25 +1,35 @@
 #include "registry/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QtDebug>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "output/AsciiCase.h"
 #include "registry/SettingsLocation.h"
 
 namespace linkrake {
-namespace {
 
-// Long enough for another instance to finish one change, short enough that a wedged lock never
-// freezes the program: the change then fails and the caller reports it.
-constexpr int kLockWaitMs = 5000;
+struct SettingsStore::Session {
+  std::unique_ptr<QSettings> settings;  // null when the file cannot be read
+  QVariantMap before, entries;          // as read, and as the steps leave them
+  std::optional<struct ::stat> found;   // the file that was read, if there was one
+  bool writes = false;                  // the lock is held
+};
+
+namespace {
 
 // QSettings keys are case-sensitive and it keeps no group without entries, so every name is
 // folded to lower case, and the two entries the store adds of its own are spelt with a capital,
@@ -47,9 +57,7 @@ std::optional<QString> GroupOf(std::string_view path) {
     const std::string_view name = path.substr(0, cut);
     const bool unusable = std::ranges::any_of(
         name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/'; });
-    if (name.empty() || unusable || cut + 1 == path.size()) {
-      return std::nullopt;
-    }
+    if (name.empty() || unusable || cut + 1 == path.size()) return std::nullopt;
     group += (group.isEmpty() ? QString() : QStringLiteral("/")) + SettingsName(name);
     path.remove_prefix(cut == std::string_view::npos ? path.size() : cut + 1);
   }
@@ -58,9 +66,7 @@ std::optional<QString> GroupOf(std::string_view path) {
 
 std::optional<QString> ValueKeyOf(std::string_view keyPath, std::string_view valueName) {
   const std::optional<QString> group = GroupOf(keyPath);
-  if (!group || valueName.find('/') != std::string_view::npos) {
-    return std::nullopt;
-  }
+  if (!group || valueName.find('/') != std::string_view::npos) return std::nullopt;
   const QString leaf = valueName.empty() ? kDefaultValue : SettingsName(valueName);
   return group->isEmpty() ? leaf : *group + QLatin1Char('/') + leaf;
 }
@@ -89,169 +95,201 @@ void RemoveGroup(QVariantMap& entries, const QString& group) {
   }
 }
 
-std::optional<QByteArray> ReadBytes(const QString& file) {
-  QFile in(file);
-  if (!in.exists()) {
-    return QByteArray();
-  }
-  QByteArray bytes;
-  if (in.open(QIODevice::ReadOnly)) {
-    bytes = in.readAll();
-  }
-  return in.isOpen() && in.error() == QFileDevice::NoError ? std::optional(bytes) : std::nullopt;
-}
-
-// The file is read and written through copies of its own: QSettings reads a file it has read
-// before again only when its size or time (to the millisecond) changed, and keeps a change it
-// could not write for the next one made in the process.
-
-// What QSettings reads from these bytes; AccessError when no copy can be made.
-QSettings::Status Parse(const QByteArray& bytes, QVariantMap& entries) {
-  QTemporaryFile copy;
-  if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
-    return QSettings::AccessError;
-  }
-  QSettings settings(copy.fileName(), QSettings::IniFormat);
-  for (const QString& key : settings.allKeys()) {
-    entries.insert(key, settings.value(key));
-  }
-  return settings.status();
-}
-
-// The bytes QSettings writes for these entries, read back to be sure: Qt 6.4's does not notice a
-// write that fails while its last buffer is flushed (a full disk) and reports success.
-std::optional<QByteArray> Format(const QVariantMap& entries) {
-  QTemporaryFile copy;
-  if (!copy.open()) {
-    return std::nullopt;
-  }
-  QSettings settings(copy.fileName(), QSettings::IniFormat);
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
+void Apply(QSettings& settings, const QVariantMap& entries) {
+  settings.clear();
+  for (auto it = entries.begin(); it != entries.end(); ++it)
     settings.setValue(it.key(), it.value());
-  }
-  settings.sync();
-  std::optional<QByteArray> bytes = ReadBytes(copy.fileName());
-  QVariantMap written;
-  if (settings.status() != QSettings::NoError || !bytes ||
-      Parse(*bytes, written) != QSettings::NoError || written != entries) {
-    return std::nullopt;
-  }
-  return bytes;
 }
 
-// Replaces the file in one step, unbuffered so that a short write shows at write() itself. A file
-// the user made read-only stays as it is, even though its folder would let us replace it.
-bool Save(const QString& file, const QByteArray& bytes) {
-  const QFileInfo existing(file);
-  if (existing.exists() && !existing.isWritable()) {
-    return false;
+// Qt 6.4's QSaveFile misses a write that fails while its last buffer is flushed (a full disk, the
+// file size limit) and puts the short file in place of the old one; so no write is begun that
+// might not fit. QSettings writes a key's byte as at most 3 ("%XX"), a value's as at most 4
+// ("\xNN"), and at most 24 more a line.
+bool Fits(const std::filesystem::path& folder, const QVariantMap& entries) {
+  unsigned long long bytes = 64;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    bytes += 6ULL * it.key().size() + 4ULL * FromVariant(it.value()).size() + 24;
   }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    return false;
+  rlimit limit{};
+  struct statvfs disk {};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+         (limit.rlim_cur == RLIM_INFINITY || bytes <= limit.rlim_cur) &&
+         ::statvfs(folder.c_str(), &disk) == 0 &&
+         bytes <= static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+}
+
+// Moves whatever stands at the file's place out of the way, under a name of its own.
+bool SetAside(const std::filesystem::path& file, const char* why) {
+  const std::string stem = file.string() + ".corrupt-" +
+                           QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+  std::string target = stem;
+  for (int n = 2; ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+       ++n) {
+    if (errno != EEXIST) {
+      qWarning("Settings file %s %s and cannot be set aside", file.c_str(), why);
+      return false;
+    }
+    target = stem + "-" + std::to_string(n);
   }
-  if (!existing.exists()) {
-    // Recent addresses and files are the user's own business.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  }
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
+  qWarning("Settings file %s %s; kept as %s, starting with empty settings", file.c_str(), why,
+           target.c_str());
+  return true;
 }
 
 }  // namespace
 
 SettingsStore::SettingsStore() : SettingsStore(DefaultSettingsFolder()) {}
 
-SettingsStore::SettingsStore(const std::filesystem::path& folder)
-    : file_(folder / kSettingsFileName) {}
+SettingsStore::SettingsStore(const std::filesystem::path& folder,
+                             std::chrono::milliseconds lockWait)
+    : file_(folder / kSettingsFileName), lockWait_(lockWait) {}
 
-// A file that cannot be parsed is set aside under the lock, after a second look: another
-// instance may just have replaced it or set it aside already.
-std::optional<QVariantMap> SettingsStore::Load(bool locked) const {
-  const QString file = ToQString(file_);
-  const std::optional<QByteArray> bytes = ReadBytes(file);
-  QVariantMap entries;
-  const QSettings::Status status = bytes ? Parse(*bytes, entries) : QSettings::AccessError;
-  if (status != QSettings::FormatError) {
-    return status == QSettings::NoError ? std::optional(entries) : std::nullopt;
+// Nothing but a regular file of a sane size is handed to QSettings, which would wait in open() on
+// a FIFO and read any size whole. What cannot be used is set aside, under the lock.
+SettingsStore::Session SettingsStore::Open(bool writes) const {
+  Session session;
+  session.writes = writes;
+  struct ::stat found {};
+  // Also a file that was read before and has become unreadable since is unreadable now, whatever
+  // QSettings still keeps of it.
+  if (::stat(file_.c_str(), &found) == 0) {
+    session.found = found;
+    if (::access(file_.c_str(), R_OK) != 0) return session;
+  } else if (errno != ENOENT) {
+    return session;
   }
-  if (!locked) {
-    QLockFile lock(file + QStringLiteral(".lock"));
-    return lock.tryLock(kLockWaitMs) ? Load(true) : std::nullopt;
+  const char* why = !session.found                 ? nullptr
+                    : !S_ISREG(found.st_mode)      ? "is not a regular file"
+                    : found.st_size > kMaxFileSize ? "is larger than 1 MiB"
+                                                   : nullptr;
+  if (why == nullptr) {
+    session.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
+    for (const QString& key : session.settings->allKeys()) {
+      session.before.insert(key, session.settings->value(key));
+    }
+    session.entries = session.before;
+    if (session.settings->status() == QSettings::NoError) return session;
+    const bool unreadable = session.settings->status() == QSettings::AccessError;
+    session.settings.reset();
+    if (unreadable) return session;
+    why = "cannot be parsed";
   }
-  const QString stem = file + QStringLiteral(".corrupt-") +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString target = stem;
-  for (int n = 2; QFile::exists(target); ++n) {
-    target = stem + QLatin1Char('-') + QString::number(n);
+  // Read on its own, the store takes the lock to set the file aside, after a second look:
+  // another instance may have replaced or set it aside meanwhile.
+  QLockFile lock(ToQString(LockFile()));
+  if (!writes) {
+    struct ::stat now {};
+    if (!lock.tryLock(static_cast<int>(lockWait_.count()))) return session;
+    if (::stat(file_.c_str(), &now) != 0 || now.st_ino != found.st_ino ||
+        now.st_size != found.st_size || now.st_mtim.tv_nsec != found.st_mtim.tv_nsec) {
+      lock.unlock();
+      return Open(false);
+    }
   }
-  if (!QFile::rename(file, target)) {
-    qWarning("Settings file %s cannot be read and cannot be set aside", qPrintable(file));
-    return std::nullopt;
-  }
-  qWarning("Settings file %s cannot be read; kept as %s, starting with empty settings",
-           qPrintable(file), qPrintable(target));
-  return QVariantMap();
+  if (!SetAside(file_, why)) return session;
+  session.found.reset();
+  session.before.clear();
+  session.entries.clear();
+  session.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
+  return session;
 }
 
-bool SettingsStore::Transaction(const std::function<void()>& steps) {
-  if (!locked_) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file_.parent_path(), ignored);
-    QLockFile lock(ToQString(file_) + QStringLiteral(".lock"));
-    // Where no lock can be made nothing can be written either: reading goes on, and a
-    // change fails on its own.
-    if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
-      return false;
+// Writes what the steps changed. A file the user made read-only stays as it is, even for root,
+// and the file keeps its owner and mode; a new one is made for its owner only.
+bool SettingsStore::Commit(Session& session) const {
+  if (session.entries == session.before) return true;
+  const std::filesystem::path folder = file_.parent_path();
+  const bool writable =
+      session.found ? (session.found->st_mode & 0222) != 0 && ::access(file_.c_str(), W_OK) == 0
+                    : true;
+  if (!session.writes || !session.settings || !writable ||
+      ::access(folder.c_str(), W_OK | X_OK) != 0 || !Fits(folder, session.entries)) {
+    return false;
+  }
+  // QSettings waits for its own lock without end while it writes; a wedged one fails the change.
+  QLockFile qtLock(ToQString(file_) + QStringLiteral(".lock"));
+  if (!qtLock.tryLock(static_cast<int>(lockWait_.count()))) return false;
+  qtLock.unlock();
+  const int made = session.found ? -1 : ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  Apply(*session.settings, session.entries);
+  session.settings->sync();
+  if (session.settings->status() == QSettings::NoError) {
+    if (made >= 0) ::close(made);
+    if (session.found && ::chown(file_.c_str(), session.found->st_uid, session.found->st_gid)) {
+      qWarning("Settings file %s could not be given back to its owner", file_.c_str());
     }
-    locked_ = true;
-    steps();
-    locked_ = false;
     return true;
   }
-  steps();
-  return true;
+  // What could not be written must not wait in QSettings' cache for the next write.
+  Apply(*session.settings, session.before);
+  session.settings->sync();
+  if (made >= 0) ::close(made), ::unlink(file_.c_str());
+  return false;
 }
 
-// `edit` returns false when there is nothing to write.
-bool SettingsStore::Change(const std::function<bool(QVariantMap&)>& edit) {
-  if (!locked_) {
-    bool changed = false;
-    return Transaction([&] { changed = Change(edit); }) && changed;
+bool SettingsStore::Transaction(const std::function<void()>& steps, bool writes) const {
+  if (session_ != nullptr) {
+    steps();
+    return true;
   }
-  std::optional<QVariantMap> entries = Load(true);
-  if (!entries || !edit(*entries)) {
-    return entries.has_value();
+  std::error_code ignored;
+  if (writes) std::filesystem::create_directories(file_.parent_path(), ignored);
+  QLockFile lock(ToQString(LockFile()));
+  // Where no lock can be made nothing can be written either: the steps may still look.
+  if (writes && !lock.tryLock(static_cast<int>(lockWait_.count())) &&
+      lock.error() != QLockFile::PermissionError) {
+    return false;
   }
-  const std::optional<QByteArray> bytes = Format(*entries);
-  return bytes && Save(ToQString(file_), *bytes);
+  Session session = Open(writes && lock.isLocked());
+  session_ = &session;
+  steps();
+  session_ = nullptr;
+  return Commit(session);
+}
+
+const SettingsStore::Session* SettingsStore::Reading() const {
+  return session_ != nullptr && session_->settings ? session_ : nullptr;
 }
 
 bool SettingsStore::KeyExists(std::string_view path) const {
   const std::optional<QString> group = GroupOf(path);
-  const std::optional<QVariantMap> entries = group ? Load(locked_) : std::nullopt;
-  return entries && (group->isEmpty() || HasEntries(*entries, *group));
+  bool exists = false;
+  Transaction(
+      [&] {
+        exists = group && Reading() && (group->isEmpty() || HasEntries(Reading()->entries, *group));
+      },
+      false);
+  return exists;
 }
 
 std::optional<std::string> SettingsStore::ReadValue(std::string_view keyPath,
                                                     std::string_view valueName) const {
   const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
-  const std::optional<QVariantMap> entries = key ? Load(locked_) : std::nullopt;
-  if (!entries || !entries->contains(*key)) {
-    return std::nullopt;
-  }
-  return FromVariant(entries->value(*key));
+  std::optional<std::string> value;
+  Transaction(
+      [&] {
+        if (key && Reading() && Reading()->entries.contains(*key)) {
+          value = FromVariant(Reading()->entries.value(*key));
+        }
+      },
+      false);
+  return value;
+}
+
+// `edit` returns false when it changes nothing.
+bool SettingsStore::Change(const std::function<bool(QVariantMap&)>& edit) {
+  bool taken = false;
+  const bool stored = Transaction([&] {
+    taken = session_->settings && session_->writes;
+    if (taken) edit(session_->entries);
+  });
+  return taken && stored;
 }
 
 bool SettingsStore::CreateKey(std::string_view path) {
   const std::optional<QString> group = GroupOf(path);
   return group && Change([&](QVariantMap& entries) {
-           if (group->isEmpty() || HasEntries(entries, *group)) {
-             return false;
-           }
+           if (group->isEmpty() || HasEntries(entries, *group)) return false;
            entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
            return true;
          });
@@ -261,9 +299,7 @@ bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueN
                                std::string_view data) {
   const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
   return key && Change([&](QVariantMap& entries) {
-           if (entries.contains(*key) && FromVariant(entries.value(*key)) == data) {
-             return false;
-           }
+           if (entries.contains(*key) && FromVariant(entries.value(*key)) == data) return false;
            entries.insert(*key, ToVariant(data));
            return true;
          });
@@ -272,9 +308,7 @@ bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueN
 bool SettingsStore::DeleteTree(std::string_view path) {
   const std::optional<QString> group = GroupOf(path);
   return group && !group->isEmpty() && Change([&](QVariantMap& entries) {
-           if (!HasEntries(entries, *group)) {
-             return false;
-           }
+           if (!HasEntries(entries, *group)) return false;
            RemoveGroup(entries, *group);
            // As in the registry, the key above stays, also when this was all it held.
            const QString parent =
@@ -292,19 +326,13 @@ bool SettingsStore::ReplaceKey(std::string_view path,
   std::vector<std::pair<QString, QVariant>> entries;
   for (const auto& [name, data] : values) {
     const std::optional<QString> key = ValueKeyOf(path, name);
-    if (!key) {
-      return false;
-    }
+    if (!key) return false;
     entries.emplace_back(*key, ToVariant(data));
   }
   return group && !group->isEmpty() && Change([&](QVariantMap& stored) {
            RemoveGroup(stored, *group);
-           if (entries.empty()) {
-             stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
-           }
-           for (const auto& [key, value] : entries) {
-             stored.insert(key, value);
-           }
+           if (entries.empty()) stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
+           for (const auto& [key, value] : entries) stored.insert(key, value);
            return true;
          });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLockFile>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -173,11 +174,12 @@ TEST_F(UninstallTest, YesWithoutAnySettingsStillSaysTheKeysAreRemoved) {
 TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved) {
   SeedSettings();
   // Another instance holds the store's lock for longer than a change waits.
-  QLockFile held(QString::fromStdString(Store().File().string() + ".lock"));
+  QLockFile held(QString::fromStdString(Store().LockFile().string()));
   ASSERT_TRUE(held.tryLock(0));
   boxes.Answer(DialogAnswer::Yes);
 
-  EXPECT_EQ(RunUninstall(), UninstallResult::Failed);
+  EXPECT_EQ(RunUninstall(SettingsStore(dir.Path(), std::chrono::milliseconds(200))),
+            UninstallResult::Failed);
 
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text, kUninstallFailedMessage);

@@ -29,6 +29,7 @@ namespace linkrake {
 namespace {
 
 using testing::ModalTestKit;
+using testing::ReadFileBytes;
 using testing::RecordingMessageBox;
 using testing::TempDir;
 using Texts = std::vector<std::string>;
@@ -277,12 +278,15 @@ TEST_F(OpenUrlDlgTest, AnUnreadableEntryIsCarriedByTheShift) {
   EXPECT_EQ(Entries(), (Texts{"-1", "a", "-1", "c", "d"}));
 }
 
-// Two stores that take no writes: a folder without write permission (root writes there all
-// the same), and a folder that cannot exist because a plain file stands in its way.
-enum class Unwritable { ReadOnlyFolder, FileInTheWay };
+// Stores that take no writes: a folder without write permission (root writes there all the
+// same), a folder that cannot exist because a plain file stands in its way, and a settings file
+// the user made read-only, which stays as it is also for root.
+enum class Unwritable { ReadOnlyFolder, FileInTheWay, ReadOnlyFile };
 
 const char* Name(Unwritable store) {
-  return store == Unwritable::ReadOnlyFolder ? "ReadOnlyFolder" : "FileInTheWay";
+  return store == Unwritable::ReadOnlyFolder ? "ReadOnlyFolder"
+         : store == Unwritable::FileInTheWay ? "FileInTheWay"
+                                             : "ReadOnlyFile";
 }
 void PrintTo(Unwritable store, std::ostream* out) { *out << Name(store); }
 
@@ -292,9 +296,15 @@ class OpenUrlDlgUnwritableTest : public OpenUrlDlgTest,
 TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   namespace fs = std::filesystem;
   fs::path folder = settingsDir_.Path();
+  std::string before;
   if (GetParam() == Unwritable::ReadOnlyFolder) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  } else if (GetParam() == Unwritable::ReadOnlyFile) {
+    ASSERT_TRUE(Store().CreateKey("Software\\Morvane"));
+    fs::permissions(Store().File(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    before = ReadFileBytes(Store().File().string());
   } else {
     folder = fs::path(settingsDir_.Write("plain-file", "")) / "settings";
     SetDefaultSettingsFolder(folder);
@@ -309,10 +319,14 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   EXPECT_EQ(boxes_.requests[0].text, "Unable to put data in the registry.");
   EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   EXPECT_FALSE(SettingsStore(folder).KeyExists(kRecentUrlsKey));
+  if (GetParam() == Unwritable::ReadOnlyFile) {
+    EXPECT_EQ(ReadFileBytes(Store().File().string()), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OpenUrlDlgUnwritableTest,
-                         ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FileInTheWay),
+                         ::testing::Values(Unwritable::ReadOnlyFolder, Unwritable::FileInTheWay,
+                                           Unwritable::ReadOnlyFile),
                          [](const ::testing::TestParamInfo<Unwritable>& info) {
                            return std::string(Name(info.param));
                          });

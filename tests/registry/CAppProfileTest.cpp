@@ -2,7 +2,10 @@
 // the program runs and written back at exit, and a store in trouble never stopping start-up.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QLockFile>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -202,7 +205,7 @@ TEST(CAppProfileTest, DeletingTheProductKeyLeavesTheMakersOtherKeys) {
 }
 
 // Ways the store can be out of order when the program starts.
-enum class Trouble { Corrupt, FolderIsAFile, LockHeldElsewhere };
+enum class Trouble { Corrupt, Fifo, FolderIsAFile, LockHeldElsewhere };
 
 struct TroubleCase {
   const char* label;
@@ -221,19 +224,23 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
     case Trouble::Corrupt:
       temp.WriteFileBytes("[Recent File List\nFile1=/not/a/settings/file\n");
       break;
+    case Trouble::Fifo:
+      // Opened, it would hold the start-up until someone wrote to it.
+      ASSERT_EQ(::mkfifo(temp.File().c_str(), 0600), 0);
+      break;
     case Trouble::FolderIsAFile:
       folder = temp.Folder() / "not-a-folder";
       std::ofstream(folder) << "x";
       break;
     case Trouble::LockHeldElsewhere:
       ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
-      heldLock =
-          std::make_unique<QLockFile>(QString::fromStdString(temp.File().string() + ".lock"));
+      heldLock = std::make_unique<QLockFile>(QString::fromStdString(temp.Store().LockFile()));
       ASSERT_TRUE(heldLock->tryLock(0));
       break;
   }
 
-  CAppProfile profile("Linkrake", SettingsStore(folder));
+  // Another instance holding the lock makes changes wait this long, then fail.
+  CAppProfile profile("Linkrake", SettingsStore(folder, std::chrono::milliseconds(200)));
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
   profile.AddToRecentFileList("/opened");
@@ -241,7 +248,8 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   const bool saved = profile.SaveStdProfileSettings();
   switch (GetParam().trouble) {
     case Trouble::Corrupt:
-      // The broken file was set aside; the fresh store takes the list.
+    case Trouble::Fifo:
+      // What stood there was set aside; the fresh store takes the list.
       EXPECT_TRUE(saved);
       EXPECT_EQ(StoredList(temp).size(), 1U);
       break;
@@ -256,28 +264,32 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ProfileTroubleTest,
-                         ::testing::Values(TroubleCase{"Corrupt", Trouble::Corrupt},
-                                           TroubleCase{"FolderIsAFile", Trouble::FolderIsAFile},
-                                           TroubleCase{"LockHeldElsewhere",
-                                                       Trouble::LockHeldElsewhere}),
-                         [](const ::testing::TestParamInfo<TroubleCase>& info) {
-                           return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ProfileTroubleTest,
+    ::testing::Values(TroubleCase{"Corrupt", Trouble::Corrupt}, TroubleCase{"Fifo", Trouble::Fifo},
+                      TroubleCase{"FolderIsAFile", Trouble::FolderIsAFile},
+                      TroubleCase{"LockHeldElsewhere", Trouble::LockHeldElsewhere}),
+    [](const ::testing::TestParamInfo<TroubleCase>& info) {
+      return std::string(info.param.label);
+    });
 
+// Run as nobody when the tests run as root, who reads every file.
 TEST(CAppProfileTest, AnUnreadableStoreDoesNotStopStartUpAndIsNotOverwritten) {
-  if (test::RunningAsRoot()) {
-    GTEST_SKIP() << "root reads every file";
-  }
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
   const std::string before = temp.FileBytes();
-  fs::permissions(temp.File(), fs::perms::none);
-  CAppProfile profile = StartRun(temp);
-  profile.AddToRecentFileList("/opened");
-  EXPECT_EQ(profile.RecentFiles(), Paths{"/opened"});
-  EXPECT_FALSE(profile.SaveStdProfileSettings());
-  fs::permissions(temp.File(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::RunAsUser(temp.Folder(),
+                            [&] {
+                              fs::permissions(temp.File(), fs::perms::none);
+                              CAppProfile profile = StartRun(temp);
+                              profile.AddToRecentFileList("/opened");
+                              const bool listed = profile.RecentFiles() == Paths{"/opened"};
+                              const bool saved = profile.SaveStdProfileSettings();
+                              fs::permissions(temp.File(),
+                                              fs::perms::owner_read | fs::perms::owner_write);
+                              return listed && !saved ? 0 : 1;
+                            }),
+            0);
   EXPECT_EQ(temp.FileBytes(), before);
 }
 

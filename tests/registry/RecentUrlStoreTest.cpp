@@ -268,7 +268,6 @@ enum class Unwritable { FolderIsAFile, ReadOnlyFolder, ReadOnlyFile };
 struct UnwritableRow {
   const char* label;
   Unwritable kind;
-  bool needsNonRoot;
   std::vector<std::optional<std::string>> entries;
 };
 
@@ -276,57 +275,48 @@ void PrintTo(const UnwritableRow& row, std::ostream* out) { *out << row.label; }
 
 class RecentUrlUnwritableTest : public ::testing::TestWithParam<UnwritableRow> {};
 
+// Run as nobody when the tests run as root, whom permission bits do not bind.
 TEST_P(RecentUrlUnwritableTest, SaveReportsTheFailureAndChangesNothing) {
   const UnwritableRow& row = GetParam();
-  if (row.needsNonRoot && test::RunningAsRoot()) {
-    GTEST_SKIP() << "root writes everywhere";
-  }
   TempSettings temp;
   Prepare(temp, row.entries);
   const Texts before = Load(temp.Store());
-  fs::path folder = temp.Folder();
-  std::optional<fs::path> restore;
-  switch (row.kind) {
-    case Unwritable::FolderIsAFile:
-      folder = temp.Folder() / "not-a-folder";
-      std::ofstream(folder) << "x";
-      break;
-    case Unwritable::ReadOnlyFolder:
-      fs::permissions(temp.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-      restore = temp.Folder();
-      break;
-    case Unwritable::ReadOnlyFile:
-      fs::permissions(temp.File(), fs::perms::owner_read);
-      restore = temp.File();
-      break;
-  }
-  struct Restore {
-    std::optional<fs::path>& path;
-    ~Restore() {
-      if (path) {
-        fs::permissions(*path, fs::perms::owner_all);
-      }
+  const int result = test::RunAsUser(temp.Folder(), [&] {
+    fs::path folder = temp.Folder();
+    switch (row.kind) {
+      case Unwritable::FolderIsAFile:
+        folder = temp.Folder() / "not-a-folder";
+        std::ofstream(folder) << "x";
+        break;
+      case Unwritable::ReadOnlyFolder:
+        fs::permissions(temp.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+        break;
+      case Unwritable::ReadOnlyFile:
+        fs::permissions(temp.File(), fs::perms::owner_read);
+        break;
     }
-  } guard{restore};
-
-  EXPECT_EQ(Save(SettingsStore(folder), "http://new.example/"), Result::Failed);
-  EXPECT_EQ(Load(SettingsStore(folder)), row.kind == Unwritable::FolderIsAFile ? Texts{} : before);
-  // An address stored already needs no writing.
-  if (!before.empty()) {
-    EXPECT_EQ(Save(SettingsStore(folder), before.front()), Result::AlreadyStored);
-  }
+    if (Save(SettingsStore(folder), "http://new.example/") != Result::Failed) return 1;
+    if (Load(SettingsStore(folder)) != (row.kind == Unwritable::FolderIsAFile ? Texts{} : before)) {
+      return 2;
+    }
+    // An address stored already needs no writing.
+    if (!before.empty() && Save(SettingsStore(folder), before.front()) != Result::AlreadyStored) {
+      return 3;
+    }
+    fs::permissions(temp.Folder(), fs::perms::owner_all);
+    return 0;
+  });
+  EXPECT_EQ(result, 0) << "1: stored, 2: the list changed, 3: a stored address not found";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, RecentUrlUnwritableTest,
     ::testing::Values(
-        UnwritableRow{"FolderIsAFile", Unwritable::FolderIsAFile, false, {}},
-        UnwritableRow{"ReadOnlyFolderEmpty", Unwritable::ReadOnlyFolder, true, {}},
-        UnwritableRow{"ReadOnlyFolderFreeEntry", Unwritable::ReadOnlyFolder, true, {"a", "b"}},
-        UnwritableRow{
-            "ReadOnlyFolderFull", Unwritable::ReadOnlyFolder, true, {"a", "b", "c", "d", "e"}},
-        UnwritableRow{
-            "ReadOnlyFileFull", Unwritable::ReadOnlyFile, true, {"a", "b", "c", "d", "e"}}),
+        UnwritableRow{"FolderIsAFile", Unwritable::FolderIsAFile, {}},
+        UnwritableRow{"ReadOnlyFolderEmpty", Unwritable::ReadOnlyFolder, {}},
+        UnwritableRow{"ReadOnlyFolderFreeEntry", Unwritable::ReadOnlyFolder, {"a", "b"}},
+        UnwritableRow{"ReadOnlyFolderFull", Unwritable::ReadOnlyFolder, {"a", "b", "c", "d", "e"}},
+        UnwritableRow{"ReadOnlyFileFull", Unwritable::ReadOnlyFile, {"a", "b", "c", "d", "e"}}),
     [](const ::testing::TestParamInfo<UnwritableRow>& info) {
       return std::string(info.param.label);
     });

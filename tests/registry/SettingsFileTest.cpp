@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLockFile>
 #include <QSettings>
@@ -23,8 +24,8 @@ namespace linkrake {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunAsUser;
 using test::RunInChild;
-using test::RunningAsRoot;
 using test::StartChild;
 using test::TempSettings;
 using test::WaitChild;
@@ -77,15 +78,13 @@ TEST(SettingsFileTest, TheFileHoldsTheKeysInQtsStandardFormat) {
   EXPECT_EQ(settings.status(), QSettings::NoError);
 }
 
-TEST(SettingsFileTest, AChangeByAnotherProgramIsSeenEvenWithTheSameSizeAndTime) {
+TEST(SettingsFileTest, AChangeOfTheSameSizeByAnotherProgramIsSeen) {
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue("A", "", "first"));
   ASSERT_EQ(temp.Store().ReadValue("A", ""), "first");
-  const auto time = fs::last_write_time(temp.File());
-  std::string bytes = temp.FileBytes();
-  bytes.replace(bytes.find("first"), 5, "other");
-  temp.WriteFileBytes(bytes);
-  fs::last_write_time(temp.File(), time);
+  const auto size = fs::file_size(temp.File());
+  ASSERT_EQ(RunInChild([&] { return temp.Store().WriteValue("A", "", "other") ? 0 : 1; }), 0);
+  ASSERT_EQ(fs::file_size(temp.File()), size);
 
   EXPECT_EQ(temp.Store().ReadValue("A", ""), "other");
 }
@@ -197,20 +196,40 @@ TEST(SettingsFileTest, TwoProcessesWritingAtOnceBothKeepTheirChanges) {
   EXPECT_TRUE(CorruptCopies(temp).empty());
 }
 
-TEST(SettingsFileTest, TheLockOfAnInstanceThatDiedDoesNotBlockTheStore) {
+TEST(SettingsFileTest, TheLocksOfAnInstanceThatDiedDoNotBlockTheStore) {
   TempSettings temp;
-  const int child = RunInChild([&] {
-    // Leaves the lock file behind, as a crash would.
-    auto* lock = new QLockFile(QString::fromStdString(temp.File().string() + ".lock"));
-    return lock->tryLock(0) ? 0 : 1;
-  });
-  ASSERT_EQ(child, 0);
-  ASSERT_TRUE(fs::exists(temp.File().string() + ".lock"));
+  // The store's own lock, and the one QSettings holds while it writes.
+  for (const fs::path& held : {temp.Store().LockFile(), fs::path(temp.File().string() + ".lock")}) {
+    SCOPED_TRACE(held);
+    const int child = RunInChild([&] {
+      // Leaves the lock file behind, as a crash would.
+      auto* lock = new QLockFile(QString::fromStdString(held.string()));
+      return lock->tryLock(0) ? 0 : 1;
+    });
+    ASSERT_EQ(child, 0);
+    ASSERT_TRUE(fs::exists(held));
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(temp.Store().WriteValue("A", "", "x"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(temp.Store().ReadValue("A", ""), "x");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(temp.Store().WriteValue("A", "", held.string()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(temp.Store().ReadValue("A", ""), held.string());
+  }
+}
+
+TEST(SettingsFileTest, AChangeWaitsForALockHeldElsewhereOnlyTheLockWait) {
+  TempSettings temp;
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "old"));
+  const std::string before = temp.FileBytes();
+  for (const fs::path& held : {temp.Store().LockFile(), fs::path(temp.File().string() + ".lock")}) {
+    SCOPED_TRACE(held);
+    QLockFile lock(QString::fromStdString(held.string()));
+    ASSERT_TRUE(lock.tryLock(0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        SettingsStore(temp.Folder(), std::chrono::milliseconds(100)).WriteValue("A", "", "new"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(temp.FileBytes(), before);
+  }
 }
 
 struct CorruptCase {
@@ -285,51 +304,134 @@ TEST(SettingsFileTest, AnEmptyFileIsAnEmptyStore) {
   EXPECT_TRUE(CorruptCopies(temp).empty());
 }
 
+// Permission cases run as nobody when the tests run as root.
 TEST(SettingsFileTest, AFileThatCannotBeReadIsNeitherOverwrittenNorSetAside) {
-  if (RunningAsRoot()) {
-    GTEST_SKIP() << "root reads every file";
-  }
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
   const std::string before = temp.FileBytes();
-  {
-    PermissionsGuard unreadable(temp.File(), fs::perms::none);
-    EXPECT_FALSE(temp.Store().KeyExists("Kept"));
-    EXPECT_EQ(temp.Store().ReadValue("Kept", ""), std::nullopt);
-    EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
-    EXPECT_FALSE(temp.Store().DeleteTree("Kept"));
-  }
+  EXPECT_EQ(RunAsUser(temp.Folder(),
+                      [&] {
+                        PermissionsGuard unreadable(temp.File(), fs::perms::none);
+                        return !temp.Store().KeyExists("Kept") &&
+                                       !temp.Store().ReadValue("Kept", "") &&
+                                       !temp.Store().WriteValue("New", "", "x") &&
+                                       !temp.Store().DeleteTree("Kept")
+                                   ? 0
+                                   : 1;
+                      }),
+            0);
   EXPECT_EQ(temp.FileBytes(), before);
   EXPECT_TRUE(CorruptCopies(temp).empty());
   EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
 }
 
-TEST(SettingsFileTest, AReadOnlyFileIsReadButNotReplaced) {
-  if (RunningAsRoot()) {
-    GTEST_SKIP() << "root writes every file";
+TEST(SettingsFileTest, AReadOnlyFileOrFolderIsReadButNotWritten) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folder" : "file");
+    TempSettings temp;
+    ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
+    const std::string before = temp.FileBytes();
+    EXPECT_EQ(
+        RunAsUser(temp.Folder(),
+                  [&] {
+                    PermissionsGuard readOnly(
+                        folder ? temp.Folder() : temp.File(),
+                        fs::perms::owner_read | (folder ? fs::perms::owner_exec : fs::perms::none));
+                    return temp.Store().ReadValue("Kept", "") == "old" &&
+                                   !temp.Store().WriteValue("New", "", "x") &&
+                                   !temp.Store().CreateKey("New")
+                               ? 0
+                               : 1;
+                  }),
+        0);
+    EXPECT_EQ(temp.FileBytes(), before);
   }
-  TempSettings temp;
-  ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
-  const std::string before = temp.FileBytes();
-  PermissionsGuard readOnly(temp.File(), fs::perms::owner_read);
-  EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
-  EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
-  EXPECT_EQ(temp.FileBytes(), before);
 }
 
-TEST(SettingsFileTest, AReadOnlyFolderIsReadButNotWritten) {
-  if (RunningAsRoot()) {
-    GTEST_SKIP() << "root writes into every folder";
-  }
+// Root may write a file whose mode forbids it; the store leaves such a file as the user made it.
+TEST(SettingsFileTest, AReadOnlyFileStaysAsItIsAlsoForRoot) {
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue("Kept", "", "old"));
   const std::string before = temp.FileBytes();
-  PermissionsGuard readOnly(temp.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(temp.File(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(temp.Store().ReadValue("Kept", ""), "old");
   EXPECT_FALSE(temp.Store().WriteValue("New", "", "x"));
-  EXPECT_FALSE(temp.Store().CreateKey("New"));
   EXPECT_EQ(temp.FileBytes(), before);
+  EXPECT_EQ(fs::status(temp.File()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
+
+TEST(SettingsFileTest, ReplacingTheFileKeepsItsModeAndOwner) {
+  TempSettings temp;
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "x"));
+  fs::permissions(temp.File(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Root changing a user's file must leave it the user's.
+  struct stat before {};
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(temp.File().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::stat(temp.File().c_str(), &before), 0);
+  ASSERT_TRUE(temp.Store().WriteValue("A", "", "changed"));
+
+  struct stat after {};
+  ASSERT_EQ(::stat(temp.File().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced in one step";
+  EXPECT_EQ(after.st_mode & 07777, 0640U);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(temp.Store().ReadValue("A", ""), "changed");
+}
+
+// What may stand at the settings file's place instead of a settings file.
+enum class NotSettings { Fifo, Folder, LinkToADevice, TooLarge };
+
+struct NotSettingsCase {
+  const char* label;
+  NotSettings kind;
+};
+
+void PrintTo(const NotSettingsCase& c, std::ostream* out) { *out << c.label; }
+
+class NotASettingsFileTest : public ::testing::TestWithParam<NotSettingsCase> {};
+
+// Nothing there may hold the program up (a FIFO would block the open, a device or a huge file
+// be read without end): it is set aside like a corrupt file and the store starts empty.
+TEST_P(NotASettingsFileTest, IsSetAsideAndTheStoreStartsEmpty) {
+  TempSettings temp;
+  switch (GetParam().kind) {
+    case NotSettings::Fifo:
+      ASSERT_EQ(::mkfifo(temp.File().c_str(), 0600), 0);
+      break;
+    case NotSettings::Folder:
+      fs::create_directory(temp.File());
+      break;
+    case NotSettings::LinkToADevice:
+      fs::create_symlink("/dev/zero", temp.File());
+      break;
+    case NotSettings::TooLarge:
+      temp.WriteFileBytes("[Kept]\nDefault=" + std::string(2 * 1024 * 1024, 'x') + "\n");
+      break;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(temp.Store().KeyExists("Kept"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(CorruptCopies(temp).size(), 1U);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp.File())));
+  ASSERT_TRUE(temp.Store().WriteValue("New", "", "value"));
+  EXPECT_EQ(temp.Store().ReadValue("New", ""), "value");
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, NotASettingsFileTest,
+                         ::testing::Values(NotSettingsCase{"Fifo", NotSettings::Fifo},
+                                           NotSettingsCase{"Folder", NotSettings::Folder},
+                                           NotSettingsCase{"LinkToADevice",
+                                                           NotSettings::LinkToADevice},
+                                           NotSettingsCase{"TwoMegabytes", NotSettings::TooLarge}),
+                         [](const ::testing::TestParamInfo<NotSettingsCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST(SettingsFileTest, AStoreWhoseFolderIsAFileReadsEmptyAndRefusesChanges) {
   TempSettings temp;

@@ -1,5 +1,6 @@
 #include "TempSettings.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,19 @@ std::vector<std::string> TempSettings::FolderEntries() const {
   return names;
 }
 
-bool RunningAsRoot() { return geteuid() == 0; }
+int RunAsUser(const std::filesystem::path& folder, const std::function<int()>& body) {
+  return RunInChild([&] {
+    if (::geteuid() != 0) return body();
+    const uid_t nobody = 65534;
+    std::error_code error;
+    if (::lchown(folder.c_str(), nobody, nobody) != 0) return 98;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+      if (::lchown(entry.path().c_str(), nobody, nobody) != 0) return 98;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 99;
+    return body();
+  });
+}
 
 int StartChild(const std::function<int()>& body) {
   const pid_t child = fork();

@@ -26,8 +26,10 @@ class TempSettings {
   linkrake::testing::TempDir dir_;
 };
 
-// Root may write into read-only folders and files, so tests that rely on permissions skip there.
-bool RunningAsRoot();
+// Runs `body` in a child process, which exits with what it returns; when the test runs as root,
+// for whom permission bits bind nothing, the child runs as the user nobody and `folder` with
+// everything in it is given to that user first. -1 when the child could not run.
+int RunAsUser(const std::filesystem::path& folder, const std::function<int()>& body);
 
 // Starts `body` in a child process, which exits with what it returns.
 int StartChild(const std::function<int()>& body);
