@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/CliDownload.h"
@@ -18,9 +17,11 @@
 #include "cli/CliEvents.h"
 #include "cli/FolderWalk.h"
 #include "cli/CliInput.h"
+#include "cli/ManyFiles.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
 #include "extract/BaseRule.h"
+#include "extract/Filters.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
@@ -133,20 +134,26 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   std::size_t searched = 0;
   bool failed = false;
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
-  // apart within one input; across several inputs the set here does.
+  // apart within one input; across several inputs one lookup here does.
   const bool severalInputs = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
-  std::unordered_set<std::string> seen;
+  LinkList seen;
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
+  seen.SetUnique(true);
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
+  auto writeLink = [&](std::string_view link) {
+    if (seenAcrossInputs) {
+      const std::size_t held = seen.GetItemCount();
+      seen.InsertItem(link);
+      if (seen.GetItemCount() == held) return;
+    }
+    out.write(link.data(), static_cast<std::streamsize>(link.size()));
+    out.put(linkEnd);
+    if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  };
   if (options.unsorted) {
     search.removeDuplicates = options.removeDuplicates && !seenAcrossInputs;
-    search.onLink = [&](std::string_view link) {
-      if (seenAcrossInputs && !seen.emplace(link).second) return;
-      out.write(link.data(), static_cast<std::streamsize>(link.size()));
-      out.put(linkEnd);
-      if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
-    };
+    search.onLink = writeLink;
   }
   auto fail = [&](const std::string& message) {
     events.Print(message);
@@ -172,28 +179,92 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     searchOne(input, path);
   };
-  const FolderWalkEvents walk{
-      searchFile,
-      [&](const std::string& path, const std::string& reason) { fail(path + ": " + reason); },
-      [&](const std::string& path) {
-        events.Print(path + ": a symbolic link to a folder it lies in, not followed");
-      }};
-  if (page) {
+  auto searchPage = [&] {
     CliInput input(options.decompress);
     input.OpenBytes(page->result.page);
     searchOne(input, page->address);
-  }
-  for (const std::string& path : inputs) {
-    // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-    if (path == "-") {
-      CliInput input(options.decompress);
-      input.OpenStandardInput(in);
-      searchOne(input, std::string(kStandardInputName));
-    } else if (struct stat status{};
-               options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      WalkFolder(path, options.followLinks, walk);
+  };
+  auto searchStandardInput = [&] {
+    CliInput input(options.decompress);
+    input.OpenStandardInput(in);
+    searchOne(input, std::string(kStandardInputName));
+  };
+  auto isFolderToWalk = [&](const std::string& path) {
+    struct stat status {};
+    return options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  };
+  if (!severalInputs) {
+    // One input: the engine reads it alone, a large file cut into pieces on every core.
+    if (page) {
+      searchPage();
+    } else if (inputs.front() == "-") {
+      searchStandardInput();
     } else {
-      searchFile(path);
+      searchFile(inputs.front());
+    }
+  } else {
+    // Many inputs: searched several at once, their outcomes taken in the order of the inputs,
+    // so that messages and links come out as if searched one after the other.
+    ManyFileSearch::Setup setup;
+    setup.passes = search.passes;
+    setup.base = base;
+    setup.removeDuplicates = options.removeDuplicates;
+    setup.inOrder = options.unsorted;
+    setup.excluding = options.exclude && !options.excludeText.empty();
+    setup.exclusion = MakeExclusionPattern(options.excludeText);
+    setup.deferAll = options.decompress;
+    ManyFileSearch many(setup, [&](FileOutcome& outcome) {
+      if (outcome.deferred >= 0) {
+        CliInput input(options.decompress);
+        input.OpenDescriptor(std::exchange(outcome.deferred, -1));
+        searchOne(input, outcome.path);
+        return;
+      }
+      for (std::size_t i = 0; i < outcome.caps; ++i) events.OnLineCapped();
+      if (!outcome.failure.empty()) {
+        fail(outcome.failure);
+        return;
+      }
+      std::size_t begin = 0;
+      for (const std::size_t end : outcome.ends) {
+        writeLink(std::string_view(outcome.links).substr(begin, end - begin));
+        begin = end;
+      }
+      if (drawProgress) {
+        // Read whole at once: the bar goes from its start to its end.
+        events.SetRange(0, ProgressTracker::kRange);
+        events.SetPos(0);
+        events.SetPos(ProgressTracker::kRange);
+        events.EndProgress();
+      }
+    });
+    const FolderWalkEvents walk{
+        [&](const FolderRef& folder, const std::string& name, const std::string& path) {
+          many.AddFile(folder, name, path);
+        },
+        [&](const std::string& path, const std::string& reason) {
+          many.AddStep([&fail, message = path + ": " + reason] { fail(message); });
+        },
+        [&](const std::string& path) {
+          many.AddStep([&events, path] {
+            events.Print(path + ": a symbolic link to a folder it lies in, not followed");
+          });
+        }};
+    if (page) many.AddStep(searchPage);
+    for (const std::string& path : inputs) {
+      // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
+      if (path == "-") {
+        many.AddStep(searchStandardInput);
+      } else if (isFolderToWalk(path)) {
+        WalkFolder(path, options.followLinks, walk);
+      } else {
+        many.AddFile(nullptr, path, path);
+      }
+    }
+    try {
+      many.Finish(list);
+    } catch (const std::bad_alloc&) {
+      fail(std::string(kOutOfMemoryMessage));
     }
   }
   if (options.unsorted) {
@@ -207,6 +278,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   }
   if (failed) return kExitFailed;
   list.SetUnique(false);
+  // Links of inputs searched at once meet only now.
+  if (options.removeDuplicates && severalInputs) list.RemoveAdjacentDuplicates();
 
   // Standard output and -o carry the same list: the window's item that says nothing was
   // found belongs to the window and is never written here.

@@ -1,0 +1,263 @@
+#include "cli/ManyFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "cli/CliInput.h"
+#include "extract/LineReader.h"
+#include "extract/LinkScanner.h"
+#include "extract/Messages.h"
+
+namespace linkrake {
+namespace {
+
+// The scanner's one message, the cap, counted.
+class CapCounter : public IMessageSink {
+ public:
+  void ShowMessage(std::string_view, MessageIcon) override { ++caps; }
+  std::size_t caps = 0;
+};
+
+// Reads the file into buffer, up to size bytes (one more than the file said it had, so that
+// a file that grew shows); the number of bytes, or -1 with errno.
+long long ReadWhole(int fd, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return -1;
+    }
+  }
+  return static_cast<long long>(got);
+}
+
+}  // namespace
+
+FileOutcome::FileOutcome(FileOutcome&& other) noexcept { *this = std::move(other); }
+
+FileOutcome& FileOutcome::operator=(FileOutcome&& other) noexcept {
+  if (this == &other) return *this;
+  if (deferred >= 0) ::close(deferred);
+  path = std::move(other.path);
+  failure = std::move(other.failure);
+  caps = other.caps;
+  length = other.length;
+  deferred = std::exchange(other.deferred, -1);
+  links = std::move(other.links);
+  ends = std::move(other.ends);
+  step = std::move(other.step);
+  return *this;
+}
+
+FileOutcome::~FileOutcome() {
+  if (deferred >= 0) ::close(deferred);
+}
+
+ManyFileSearch::ManyFileSearch(Setup setup, std::function<void(FileOutcome&)> commit)
+    : setup_(std::move(setup)), commit_(std::move(commit)) {
+  unsigned threads = setup_.threads ? setup_.threads : std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+  if (setup_.inFlight == 0) setup_.inFlight = std::size_t{256} * threads;
+  for (unsigned i = 0; i < threads; ++i) {
+    lists_.push_back(std::make_unique<LinkList>());
+    lists_.back()->SetUnique(setup_.removeDuplicates && !setup_.inOrder);
+  }
+  errors_.resize(threads);
+  try {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&ManyFileSearch::Work, this, i);
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+ManyFileSearch::~ManyFileSearch() { Stop(); }
+
+void ManyFileSearch::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  workReady_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+void ManyFileSearch::AddFile(FolderRef folder, std::string name, std::string path) {
+  Slot slot;
+  slot.folder = std::move(folder);
+  slot.name = std::move(name);
+  slot.outcome.path = std::move(path);
+  Add(std::move(slot));
+}
+
+void ManyFileSearch::AddStep(std::function<void()> step) {
+  Slot slot;
+  slot.outcome.step = std::move(step);
+  Add(std::move(slot));
+}
+
+void ManyFileSearch::Add(Slot slot) {
+  {
+    const std::lock_guard lock(mutex_);
+    slots_.push_back(std::move(slot));
+    ++added_;
+  }
+  workReady_.notify_one();
+  Drain(setup_.inFlight);
+}
+
+void ManyFileSearch::Drain(std::size_t keep) {
+  std::unique_lock lock(mutex_);
+  while (!slots_.empty()) {
+    if (!slots_.front().done) {
+      if (slots_.size() <= keep) return;
+      slotDone_.wait(lock);
+      continue;
+    }
+    FileOutcome outcome = std::move(slots_.front().outcome);
+    slots_.pop_front();
+    ++base_;
+    lock.unlock();
+    if (outcome.step) {
+      outcome.step();
+    } else {
+      commit_(outcome);
+    }
+    lock.lock();
+  }
+}
+
+void ManyFileSearch::Finish(LinkList& list) {
+  Drain(0);
+  Stop();
+  for (const std::exception_ptr& error : errors_) {
+    if (error) std::rethrow_exception(error);
+  }
+  if (setup_.inOrder) return;
+  for (auto& own : lists_) list.Absorb(*own);
+}
+
+void ManyFileSearch::Work(std::size_t worker) {
+  std::vector<char> buffer;
+  LinkList scratch;  // in order: a file's links before they travel with its outcome
+  LinkList& list = setup_.inOrder ? scratch : *lists_[worker];
+  bool failed = false;
+  for (;;) {
+    Slot* slot = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      workReady_.wait(lock, [&] { return next_ < added_ || closing_; });
+      if (next_ == added_) break;
+      slot = &slots_[next_ - base_];
+      ++next_;
+    }
+    if (!slot->outcome.step) {
+      try {
+        Search(*slot, buffer, list);
+      } catch (const std::bad_alloc&) {
+        // Reported as this file's failure: nothing is listed then.
+        slot->outcome.failure = InputFailureMessage(slot->outcome.path, SearchStatus::OutOfMemory);
+        failed = true;
+      } catch (const std::length_error&) {
+        slot->outcome.failure = InputFailureMessage(slot->outcome.path, SearchStatus::OutOfMemory);
+        failed = true;
+      }
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      slot->done = true;
+      slot->folder.reset();
+    }
+    slotDone_.notify_one();
+  }
+  if (setup_.inOrder || failed) return;
+  // Each thread sorts its own links, so that joining them is a merge.
+  try {
+    if (setup_.excluding) {
+      const std::string_view pattern = setup_.exclusion;
+      list.RemoveIf([&](std::string_view link) { return link.find(pattern) != link.npos; });
+    }
+    list.Sort();
+  } catch (...) {
+    errors_[worker] = std::current_exception();  // out of memory, most likely
+  }
+}
+
+void ManyFileSearch::Search(Slot& slot, std::vector<char>& buffer, LinkList& list) {
+  FileOutcome& outcome = slot.outcome;
+  const bool walked = slot.folder != nullptr;
+  // A file found by the walk is opened without waiting: were it swapped for a pipe since it
+  // was listed, opening it would wait for a writer.
+  const int fd = ::openat(walked ? slot.folder->Descriptor() : AT_FDCWD, slot.name.c_str(),
+                          O_RDONLY | O_NOCTTY | O_CLOEXEC | (walked ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    outcome.failure = outcome.path + ": " + std::strerror(errno);
+    return;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    outcome.failure = outcome.path + ": " + std::strerror(error);
+    return;
+  }
+  if (!S_ISREG(status.st_mode) && walked) {
+    ::close(fd);
+    return;
+  }
+  outcome.length = static_cast<std::uint64_t>(status.st_size);
+  // A file that says it is empty may still have bytes (many under /proc): it is read in turn.
+  if (!S_ISREG(status.st_mode) || setup_.deferAll || status.st_size <= 0 ||
+      outcome.length > setup_.largeFile) {
+    if (walked) (void)::fcntl(fd, F_SETFL, 0);
+    outcome.deferred = fd;
+    return;
+  }
+  const std::size_t length = static_cast<std::size_t>(outcome.length);
+  if (buffer.size() < length + 1) buffer.resize(std::max(length + 1, std::size_t{64} << 10));
+  const long long got = ReadWhole(fd, buffer.data(), length + 1);
+  const int error = errno;
+  ::close(fd);
+  if (got < 0) {
+    outcome.failure =
+        InputFailureMessage(outcome.path, SearchStatus::ReadFailed, std::strerror(error));
+    return;
+  }
+  // Shorter or longer than it said: written to while it was read.
+  if (static_cast<std::size_t>(got) != length) {
+    outcome.failure = InputFailureMessage(outcome.path, SearchStatus::InputChanged);
+    return;
+  }
+  CapCounter capCounter;
+  CLinkScanner scanner(list, capCounter);
+  const std::size_t before = list.GetItemCount();
+  SplitLines<true>(buffer.data(), length, true, [&](std::string_view line, bool) {
+    scanner.ScanLine(line, setup_.passes, setup_.base);
+  });
+  outcome.caps = capCounter.caps;
+  if (!setup_.inOrder) return;
+  const std::string_view pattern = setup_.exclusion;
+  for (std::size_t i = before, count = list.GetItemCount(); i < count; ++i) {
+    const std::string_view link = list.InsertedText(i);
+    if (setup_.excluding && link.find(pattern) != link.npos) continue;
+    outcome.links += link;
+    outcome.ends.push_back(outcome.links.size());
+  }
+  list.ForgetItems();
+}
+
+}  // namespace linkrake
