@@ -122,10 +122,16 @@ void ManyFileSearch::Add(Slot slot) {
 
 void ManyFileSearch::Drain(std::size_t keep) {
   std::unique_lock lock(mutex_);
+  // Once over the bound, the walk waits until half of what is held has been handed over:
+  // waking for every file would cost more than searching it.
+  const bool over = slots_.size() > keep;
+  const std::size_t until = over ? keep / 2 : keep;
   while (!slots_.empty()) {
     if (!slots_.front().done) {
-      if (slots_.size() <= keep) return;
+      if (!over || slots_.size() <= until) return;
+      committerWaits_ = true;
       slotDone_.wait(lock);
+      committerWaits_ = false;
       continue;
     }
     FileOutcome outcome = std::move(slots_.front().outcome);
@@ -156,16 +162,21 @@ void ManyFileSearch::Work(std::size_t worker) {
   LinkList scratch;  // in order: a file's links before they travel with its outcome
   LinkList& list = setup_.inOrder ? scratch : *lists_[worker];
   bool failed = false;
+  std::vector<Slot*> taken;
   for (;;) {
-    Slot* slot = nullptr;
+    taken.clear();
     {
       std::unique_lock lock(mutex_);
       workReady_.wait(lock, [&] { return next_ < added_ || closing_; });
       if (next_ == added_) break;
-      slot = &slots_[next_ - base_];
-      ++next_;
+      // A few files at a time while many wait, so that the lock is taken less often; never
+      // so many that another thread is left idle.
+      const std::size_t waiting = added_ - next_;
+      const std::size_t count = std::clamp<std::size_t>(waiting / (2 * lists_.size()), 1, 8);
+      for (std::size_t i = 0; i < count; ++i) taken.push_back(&slots_[next_++ - base_]);
     }
-    if (!slot->outcome.step) {
+    for (Slot* slot : taken) {
+      if (slot->outcome.step) continue;
       try {
         Search(*slot, buffer, list);
       } catch (const std::bad_alloc&) {
@@ -177,12 +188,17 @@ void ManyFileSearch::Work(std::size_t worker) {
         failed = true;
       }
     }
+    bool wake = false;
     {
       const std::lock_guard lock(mutex_);
-      slot->done = true;
-      slot->folder.reset();
+      for (Slot* slot : taken) {
+        slot->done = true;
+        slot->folder.reset();
+        wake = wake || slot == &slots_.front();
+      }
+      wake = wake && committerWaits_;
     }
-    slotDone_.notify_one();
+    if (wake) slotDone_.notify_one();
   }
   if (setup_.inOrder || failed) return;
   // Each thread sorts its own links, so that joining them is a merge.

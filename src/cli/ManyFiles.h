@@ -104,6 +104,7 @@ class ManyFileSearch {
   std::size_t next_ = 0;    // the number of the next slot a thread takes
   std::size_t added_ = 0;
   bool closing_ = false;
+  bool committerWaits_ = false;
   std::vector<std::unique_ptr<LinkList>> lists_;  // one for each thread, sorted mode
   std::vector<std::exception_ptr> errors_;
   std::vector<std::thread> threads_;
