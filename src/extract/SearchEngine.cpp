@@ -202,6 +202,9 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
     }
   } else {
     LineReader reader(input.Source());
+    const unsigned threads =
+        options_.threads ? options_.threads : std::thread::hardware_concurrency();
+    reader.ReadAhead(threads > 1 && input.WorthReadingAhead());
     readAll = options_.watchProgress
                   ? reader.ForEachLine(scanAndCount)
                   : reader.ForEachLinkLine([&](std::string_view line) { scanOnly(line, true); });

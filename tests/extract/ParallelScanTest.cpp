@@ -20,8 +20,19 @@ using testing::WithBase;
 
 // The reading everybody agrees on: one thread, block by block through a byte source.
 EngineRun ReadOnOneThread(const std::string& bytes, SearchOptions options) {
+  options.threads = 1;
   MemoryByteSource source(bytes);
   SearchInput input = SearchInput::FromSource(source, bytes.size());
+  EngineRun run;
+  RunEngine(run, input, WithBase(std::move(options)));
+  return run;
+}
+
+// A pipe: the length unknown, read on a thread of its own beside the scan.
+EngineRun ReadPiped(const std::string& bytes, SearchOptions options) {
+  MemoryByteSource source(bytes);
+  SearchInput input = SearchInput::FromSource(source, 0);
+  options.threads = 2;
   EngineRun run;
   RunEngine(run, input, WithBase(std::move(options)));
   return run;
@@ -87,6 +98,7 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.exclusion = "b.h*tml";
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
+    ExpectSame(expected, ReadPiped(page, options), "round " + std::to_string(round) + ", piped");
     // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
     // first link on or after some were looked up.
     options.batchBytes = std::size_t{1} << (round % 4 * 6);
@@ -98,6 +110,22 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
                        ", threads " + std::to_string(threads));
       }
     }
+  }
+}
+
+// Read from a pipe on one thread while another scans: blocks meet inside lines, inside CR LF
+// and inside 9,999-byte pieces, and a 0x1A ends the reading wherever it falls.
+TEST(ParallelScan, PipedInputReadAheadMatchesOneThread) {
+  std::mt19937 random(2026);
+  for (int round = 0; round < 4; ++round) {
+    std::string page = RandomPage(random, (std::size_t{5} << 20) / 2);
+    // Most pages are read to their end: the 0x1A of the fragments is taken out but in one.
+    if (round != 3) std::replace(page.begin(), page.end(), '\x1A', 'e');
+    SearchOptions options;
+    options.removeDuplicates = round % 2 == 0;
+    options.watchProgress = round < 2;
+    ExpectSame(ReadOnOneThread(page, options), ReadPiped(page, options),
+               "round " + std::to_string(round));
   }
 }
 
