@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -41,15 +42,17 @@ class LineReader {
   // before the failure have been handed on.
   template <class OnLine>
   bool ForEachLine(OnLine&& onLine) {
-    return Read<false>(onLine);
+    return Read<false>(onLine, [](std::uint64_t) {});
   }
 
   // The same lines, but only those that may hold a link, as onLine(text): when nobody watches
   // the progress, the lines between them need not even be found. Links are rare in most text,
   // so reading then costs little more than looking for the two bytes every link pattern has.
-  template <class OnLine>
-  bool ForEachLinkLine(OnLine&& onLine) {
-    return Read<true>([&](std::string_view text, bool) { onLine(text); });
+  // onBlock(bytes), when given, is told after each block how many bytes have been read.
+  template <class OnLine, class OnBlock = void (*)(std::uint64_t)>
+  bool ForEachLinkLine(
+      OnLine&& onLine, OnBlock&& onBlock = [](std::uint64_t) {}) {
+    return Read<true>([&](std::string_view text, bool) { onLine(text); }, onBlock);
   }
 
   // Reads (or decompresses) on a thread of its own while the lines are handed on here, so
@@ -58,10 +61,10 @@ class LineReader {
   void ReadAhead(bool on) { readAhead_ = on; }
 
  private:
-  template <bool kOnlyLinkLines, class OnLine>
-  bool Read(OnLine&& onLine);
-  template <bool kOnlyLinkLines, class OnLine>
-  bool ReadOnTwoThreads(OnLine&& onLine);
+  template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+  bool Read(OnLine&& onLine, OnBlock&& onBlock);
+  template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+  bool ReadOnTwoThreads(OnLine&& onLine, OnBlock&& onBlock);
 
   std::unique_ptr<FileByteSource> ownSource_;
   IByteSource* source_;
@@ -223,11 +226,12 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   return result;
 }
 
-template <bool kOnlyLinkLines, class OnLine>
-bool LineReader::Read(OnLine&& onLine) {
-  if (readAhead_) return ReadOnTwoThreads<kOnlyLinkLines>(onLine);
+template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+bool LineReader::Read(OnLine&& onLine, OnBlock&& onBlock) {
+  if (readAhead_) return ReadOnTwoThreads<kOnlyLinkLines>(onLine, onBlock);
   char* const buf = buffer_.get();
   std::size_t carried = 0;  // start of an unfinished line, moved to the buffer's front
+  std::uint64_t done = 0;
   bool ended = false;
   while (!ended) {
     const std::size_t got = source_->Read(buf + carried, kBlock);
@@ -238,14 +242,16 @@ bool LineReader::Read(OnLine&& onLine) {
     const std::size_t size = carried + got;
     const SplitEnd end = SplitLines<kOnlyLinkLines>(buf, size, ended, onLine);
     if (end.endOfInput) break;
+    done += got;
+    onBlock(done);
     carried = size - end.rest;
     std::memmove(buf, buf + end.rest, carried);
   }
   return true;
 }
 
-template <bool kOnlyLinkLines, class OnLine>
-bool LineReader::ReadOnTwoThreads(OnLine&& onLine) {
+template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+bool LineReader::ReadOnTwoThreads(OnLine&& onLine, OnBlock&& onBlock) {
   // Each block has room in front for the unfinished line the block before it left.
   constexpr std::size_t kRoom = kMaxLine + 2;
   constexpr int kBlocks = 3;
@@ -291,7 +297,7 @@ bool LineReader::ReadOnTwoThreads(OnLine&& onLine) {
     reader = std::thread(readBlocks);
   } catch (const std::system_error&) {
     readAhead_ = false;  // no thread to be had: one reads and scans
-    return Read<kOnlyLinkLines>(onLine);
+    return Read<kOnlyLinkLines>(onLine, onBlock);
   }
   struct Joiner {
     std::thread& thread;
@@ -310,6 +316,7 @@ bool LineReader::ReadOnTwoThreads(OnLine&& onLine) {
 
   const char* carriedFrom = nullptr;  // the unfinished line, in the block before
   std::size_t carried = 0;
+  std::uint64_t done = 0;
   int previous = -1;
   for (;;) {
     int index;
@@ -333,6 +340,8 @@ bool LineReader::ReadOnTwoThreads(OnLine&& onLine) {
     const std::size_t size = carried + block.got;
     const SplitEnd end = SplitLines<kOnlyLinkLines>(start, size, block.last, onLine);
     if (end.endOfInput || block.last) return true;
+    done += block.got;
+    onBlock(done);
     carried = size - end.rest;
     carriedFrom = start + end.rest;
     previous = index;

@@ -181,34 +181,36 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
       handed = 0;
     }
   };
-  auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
-    if (mayHoldLink) {
-      scanner.ScanLine(line, passes, base);
-      handOn();
-    }
-    progress_.AdvanceByLine(line.size());
-  };
-  auto scanOnly = [&](std::string_view line, bool) {
+  // Only the lines that may hold a link are found at all, watched or not; a watched bar
+  // moves by the bytes done, piece by piece.
+  auto scan = [&](std::string_view line, bool) {
     scanner.ScanLine(line, passes, base);
     handOn();
   };
+  const bool watched = options_.watchProgress;
   bool readAll = true;
   if (input.InMemory()) {
     const std::string_view bytes = input.Bytes();
-    if (options_.watchProgress) {
-      SplitLines<false>(bytes.data(), bytes.size(), true, scanAndCount);
-    } else {
-      SplitLines<true>(bytes.data(), bytes.size(), true, scanOnly);
+    const std::size_t piece = watched ? kProgressPiece : bytes.size();
+    for (std::size_t pos = 0;;) {
+      const std::size_t end = bytes.size() - pos > piece ? pos + piece : bytes.size();
+      const bool last = end == bytes.size();
+      const SplitEnd split = SplitLines<true>(bytes.data() + pos, end - pos, last, scan);
+      if (split.endOfInput || last) break;
+      pos += split.rest;
+      if (watched) progress_.SetReadBytes(pos);
     }
   } else {
     LineReader reader(input.Source());
     const unsigned threads =
         options_.threads ? options_.threads : std::thread::hardware_concurrency();
     reader.ReadAhead(threads > 1 && input.WorthReadingAhead());
-    readAll = options_.watchProgress
-                  ? reader.ForEachLine(scanAndCount)
-                  : reader.ForEachLinkLine([&](std::string_view line) { scanOnly(line, true); });
+    readAll = reader.ForEachLinkLine([&](std::string_view line) { scan(line, true); },
+                                     [&](std::uint64_t done) {
+                                       if (watched) progress_.SetReadBytes(done);
+                                     });
   }
+  if (watched && readAll) progress_.SetReadBytes(input.Length());
   result.found = list.Insertions();
   result.cappedPasses = caps.caps;
   return readAll ? SearchStatus::Done : SearchStatus::ReadFailed;

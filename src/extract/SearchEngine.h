@@ -18,9 +18,8 @@ struct SearchOptions {
   bool removeDuplicates = true;
   bool excludeOn = false;
   std::string exclusion;  // the exclusion text, "*" still in it
-  // Whether somebody watches the bar while the input is read. Read on one thread, the bar
-  // then moves line by line; on several, by the bytes done. Nobody watching, the lines that
-  // cannot hold a link are skipped unseen.
+  // Whether somebody watches the bar while the input is read: it then moves by the bytes
+  // done. Watched or not, the lines that cannot hold a link are skipped unseen.
   bool watchProgress = true;
   unsigned threads = 0;       // 0: one for every core
   std::size_t chunkSize = 0;  // bytes a thread takes at a time; 0: the engine's own
@@ -70,6 +69,9 @@ std::string_view FailureMessage(SearchStatus status);
 class CSearchEngine {
  public:
   static constexpr std::size_t kDefaultChunk = std::size_t{512} << 10;
+  // Read on one thread, a watched bar moves after each piece of this many bytes of an input
+  // in memory (and after each block of one that is read).
+  static constexpr std::size_t kProgressPiece = std::size_t{64} << 10;
   // Small enough that a batch and its sort stay in a core's cache.
   static constexpr std::size_t kDefaultBatch = std::size_t{256} << 10;
   // About where the lookup table stops fitting a core's cache.
