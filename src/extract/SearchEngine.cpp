@@ -91,15 +91,19 @@ std::string_view FailureMessage(SearchStatus status) {
   return kOpenFailedMessage;
 }
 
-CSearchEngine::CSearchEngine(SearchOptions options, ISearchEvents& events)
-    : options_(std::move(options)), events_(events), progress_(events) {}
+CSearchEngine::CSearchEngine(SearchOptions options, ISearchEvents& events, SearchTuning tuning)
+    : options_(std::move(options)), tuning_(tuning), events_(events), progress_(events) {}
+
+unsigned CSearchEngine::Threads() const {
+  return tuning_.threads ? tuning_.threads : std::thread::hardware_concurrency();
+}
 
 SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
   SearchResult result;
   list.DeleteAllItems();
   progress_.Start(input.Length());
   try {
-    MakeUnique(list);
+    list.SetUnique(options_.removeDuplicates);
     result.status = Scan(input, list, result);
     list.SetUnique(false);
     if (result.status == SearchStatus::Done && !input.StayedUnchanged()) {
@@ -135,19 +139,10 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
   return result;
 }
 
-void CSearchEngine::MakeUnique(LinkList& list) const {
-  if (options_.removeDuplicates && !options_.onLink) {
-    list.SetUniqueInBatches(options_.batchBytes ? options_.batchBytes : kDefaultBatch,
-                            options_.lookupLinks ? options_.lookupLinks : kDefaultLookupLinks);
-  } else {
-    list.SetUnique(options_.removeDuplicates);
-  }
-}
-
 SearchStatus CSearchEngine::Scan(SearchInput& input, LinkList& list, SearchResult& result) {
   if (input.InMemory()) {
-    const std::size_t chunk = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
-    unsigned threads = options_.threads ? options_.threads : std::thread::hardware_concurrency();
+    const std::size_t chunk = tuning_.chunkSize ? tuning_.chunkSize : kDefaultChunk;
+    const unsigned threads = Threads();
     if (threads > 1 && input.Bytes().size() > chunk && !options_.onLink) {
       return ScanInParallel(input.Bytes(), threads, list, result);
     }
@@ -202,9 +197,7 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
     }
   } else {
     LineReader reader(input.Source());
-    const unsigned threads =
-        options_.threads ? options_.threads : std::thread::hardware_concurrency();
-    reader.ReadAhead(threads > 1 && input.WorthReadingAhead());
+    reader.ReadAhead(Threads() > 1 && input.WorthReadingAhead());
     readAll = reader.ForEachLinkLine([&](std::string_view line) { scan(line, true); },
                                      [&](std::uint64_t done) {
                                        if (watched) progress_.SetReadBytes(done);
@@ -217,17 +210,14 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
 }
 
 SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                                           SearchResult& result, std::size_t inputLength) {
-  // Reading the input again, the bar has passed these bytes already and stays where it is.
-  const bool again = inputLength != 0;
-  if (!again) inputLength = bytes.size();
-  const std::size_t chunkSize = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
+                                           SearchResult& result) {
+  const std::size_t chunkSize = tuning_.chunkSize ? tuning_.chunkSize : kDefaultChunk;
   std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
 
   std::vector<LinkList> lists(threads);
   for (LinkList& own : lists) {
-    MakeUnique(own);
+    own.SetUnique(options_.removeDuplicates);
     own.SetSortThreads(1);  // the threads each sort their own list at once
   }
   std::vector<std::exception_ptr> errors(threads);
@@ -247,7 +237,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
       CLinkScanner scanner(own, caps);
       for (std::size_t index = worker; index < chunks.size(); index += threads) {
         if (failed.load(std::memory_order_relaxed)) break;
-        if (options_.stopAtEndOfInput && index > stopAfter.load()) break;
+        if (tuning_.stopAtEndOfInput && index > stopAfter.load()) break;
         Chunk& chunk = chunks[index];
         chunk.worker = worker;
         chunk.scanned = true;
@@ -268,9 +258,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         chunk.found = own.Insertions() - insertionsBefore;
         chunk.caps = caps.caps - capsBefore;
         bytesDone.fetch_add(piece.size(), std::memory_order_relaxed);
-        if (worker == 0 && !again) {
-          progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
-        }
+        if (worker == 0) progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
       }
     } catch (...) {
       errors[worker] = std::current_exception();
@@ -303,7 +291,6 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
   // Every chunk up to the one that ends the input has been scanned; what came after goes.
   const std::size_t lastChunk = std::min(stopAfter.load(), chunks.size() - 1);
   std::vector<std::size_t> keepItems(threads, static_cast<std::size_t>(-1));
-  bool scannedPastEnd = false;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     const Chunk& chunk = chunks[i];
     if (i <= lastChunk) {
@@ -311,27 +298,13 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
       result.cappedPasses += chunk.caps;
     } else if (chunk.scanned && keepItems[chunk.worker] == static_cast<std::size_t>(-1)) {
       keepItems[chunk.worker] = chunk.firstItem;
-      scannedPastEnd = true;
     }
-  }
-  const bool anyInBatches =
-      std::any_of(lists.begin(), lists.end(), [](const LinkList& own) { return own.InBatches(); });
-  if (scannedPastEnd && anyInBatches) {
-    // Lists merged in batches are no longer in the order of the chunks, so what was found
-    // past the end cannot be cut off: the input up to its end is read again (a 0x1A in a
-    // large input with millions of links is rare). Its chunks are the same, and no chunk
-    // follows the last.
-    result.found = 0;
-    result.cappedPasses = 0;
-    lists.clear();
-    return ScanInParallel(bytes.substr(0, chunks[lastChunk].end), threads, list, result,
-                          inputLength);
   }
   for (unsigned worker = 0; worker < threads; ++worker) {
     lists[worker].SetUnique(false);
     lists[worker].TruncateInserted(keepItems[worker]);
   }
-  progress_.SetReadBytes(inputLength);
+  progress_.SetReadBytes(bytes.size());
   for (std::size_t i = 0; i < result.cappedPasses; ++i) events_.OnLineCapped();
 
   // Each thread sorts its own list; joining sorted lists is one merge each.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extract/LinkList.h"
+#include "extract/LinkLookup.h"
 
 namespace linkrake {
 namespace {
@@ -103,37 +104,21 @@ TEST(LinkList, UniqueModeDropsDuplicatesAsTheyCome) {
   EXPECT_EQ(cut.GetItemText(1), "b");
 }
 
-// Batch mode ends with the list the lookup gives, wherever the batches end and whenever they
-// take over: a batch of one link, of a few, of many; texts held already, texts repeated within
-// a batch, the empty text, links long enough to be looked up instead.
-TEST(LinkList, BatchModeKeepsWhatUniqueModeKeeps) {
-  const std::pair<std::size_t, std::size_t> cases[] = {
-      {1, 1}, {50, 2}, {700, 1000}, {5000, 1}, {std::size_t{1} << 22, 37}, {64, 100000}};
-  for (const auto& [batch, lookups] : cases) {
-    std::mt19937 random(11);
-    LinkList batched;
-    batched.SetUniqueInBatches(batch, lookups);
-    LinkList looked;
-    looked.SetUnique(true);
-    for (int i = 0; i < 40000; ++i) {
-      const int kind = static_cast<int>(random() % 100);
-      std::string text = "http://h/" + std::to_string(random() % (i < 20000 ? 3000 : 30000));
-      if (kind == 0) text.clear();
-      if (kind == 1) text = std::string(250 + random() % 12, 'L') + std::to_string(random() % 3);
-      if (kind == 2) text += std::string(random() % 200, '/');
-      const std::string_view a = std::string_view(text).substr(0, 4);
-      const std::string_view c = std::string_view(text).substr(a.size());
-      batched.InsertJoined(a, "", c);
-      looked.InsertJoined(a, "", c);
-    }
-    batched.SetUnique(false);
-    looked.SetUnique(false);
-    EXPECT_EQ(batched.Insertions(), 40000u);
-    ASSERT_EQ(batched.GetItemCount(), looked.GetItemCount()) << "batch " << batch;
-    ASSERT_GT(batched.GetItemCount(), 3000u);
-    for (std::size_t i = 0; i < looked.GetItemCount(); ++i) {
-      ASSERT_EQ(batched.GetItemText(i), looked.GetItemText(i)) << "batch " << batch << " at " << i;
-    }
+// The lookup on its own: each text once, whatever its length, also the empty one and texts
+// alike but for their last byte; it grows without losing any, and is empty after Clear.
+TEST(LinkLookup, EntersEachTextOnce) {
+  std::vector<std::string> texts = {"", "a", std::string(100, 'x'), std::string(100, 'x') + "y"};
+  for (int i = 0; i < 50000; ++i) texts.push_back("http://h/" + std::to_string(i));
+  for (const bool release : {false, true}) {
+    LinkLookup lookup;
+    for (const std::string& text : texts) EXPECT_TRUE(lookup.Enter(text)) << text;
+    for (const std::string& text : texts) EXPECT_FALSE(lookup.Enter(text)) << text;
+    const std::string copy = "http://h/123";  // the same bytes elsewhere
+    EXPECT_FALSE(lookup.Enter(copy));
+    EXPECT_EQ(lookup.Size(), texts.size());
+    lookup.Clear(release);
+    EXPECT_EQ(lookup.Size(), 0u);
+    EXPECT_TRUE(lookup.Enter(texts[4]));
   }
 }
 

@@ -20,11 +20,10 @@ using testing::WithBase;
 
 // The reading everybody agrees on: one thread, block by block through a byte source.
 EngineRun ReadOnOneThread(const std::string& bytes, SearchOptions options) {
-  options.threads = 1;
   MemoryByteSource source(bytes);
   SearchInput input = SearchInput::FromSource(source, bytes.size());
   EngineRun run;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), {.threads = 1});
   return run;
 }
 
@@ -32,21 +31,19 @@ EngineRun ReadOnOneThread(const std::string& bytes, SearchOptions options) {
 EngineRun ReadPiped(const std::string& bytes, SearchOptions options) {
   MemoryByteSource source(bytes);
   SearchInput input = SearchInput::FromSource(source, 0);
-  options.threads = 2;
   EngineRun run;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), {.threads = 2});
   return run;
 }
 
 EngineRun ScanInChunks(const std::string& bytes, SearchOptions options, unsigned threads,
                        std::size_t chunk) {
-  options.threads = threads;
-  options.chunkSize = chunk;
   // With two threads each goes through all of its chunks, past the end of the input too.
-  options.stopAtEndOfInput = threads != 2;
+  const SearchTuning tuning{
+      .threads = threads, .chunkSize = chunk, .stopAtEndOfInput = threads != 2};
   SearchInput input = SearchInput::FromBytes(bytes);
   EngineRun run;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), tuning);
   return run;
 }
 
@@ -99,10 +96,6 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
     ExpectSame(expected, ReadPiped(page, options), "round " + std::to_string(round) + ", piped");
-    // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
-    // first link on or after some were looked up.
-    options.batchBytes = std::size_t{1} << (round % 4 * 6);
-    options.lookupLinks = round % 2 == 0 ? 1 : 20;
     for (const std::size_t chunk : {1, 2, 3, 7, 100, 4099, 10000}) {
       for (const unsigned threads : {2u, 3u}) {
         ExpectSame(expected, ScanInChunks(page, options, threads, chunk),

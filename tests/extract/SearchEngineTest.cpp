@@ -17,11 +17,12 @@ using testing::TempDir;
 using testing::WithBase;
 using Strings = std::vector<std::string>;
 
-EngineRun SearchFile(const std::string& path, SearchOptions options = {}) {
+EngineRun SearchFile(const std::string& path, SearchOptions options = {},
+                     SearchTuning tuning = {}) {
   EngineRun run;
   SearchInput input = SearchInput::Open(path);
   EXPECT_TRUE(input.IsOpen()) << path;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), tuning);
   return run;
 }
 
@@ -183,9 +184,7 @@ TEST(SearchEngineProgress, ReadingAdvancesByBytesDoneOverScale) {
   TempDir dir;
   std::string bytes;
   for (int i = 0; i < 200; ++i) bytes += std::string(999, 'x') + "\n";
-  SearchOptions options;
-  options.threads = 1;
-  const EngineRun run = SearchFile(dir.Write("p.txt", bytes), options);
+  const EngineRun run = SearchFile(dir.Write("p.txt", bytes), {}, {.threads = 1});
   std::vector<int> expected = {0};
   // Each piece ends after the last whole line in it.
   const std::size_t piece = CSearchEngine::kProgressPiece;
