@@ -5,7 +5,8 @@
 // bit 4 nobody watches the progress, bit 5 read from memory instead of a file, bit 6 the read
 // fails part-way, bit 7 several threads), the exclusion text and the base text (each a length
 // byte and that many bytes), a byte that places the read failure (or, with several threads,
-// sets the chunk size, so that chunk borders fall everywhere; its bit 1 reads a file that is
+// sets the chunk size, so that chunk borders fall everywhere; and always where the duplicate
+// filter turns from lookups to batches and how large they are; its bit 1 reads a file that is
 // neither in memory nor failing as a pipe, one thread reading while another scans), then the
 // file.
 #include <unistd.h>
@@ -184,6 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tuning.threads = parallel ? 3 : piped ? 2 : 1;
   tuning.chunkSize = parallel ? 1 + failAt / 7 : 0;
   tuning.stopAtEndOfInput = (failAt & 1) != 0;
+  // Duplicates told apart by lookup for a few links, then in batches of a few bytes.
+  tuning.lookupLinks = 1 + failAt / 97 % 8;
+  tuning.batchBytes = 1 + failAt / 97 * 3;
   FuzzEvents events;
   LinkList list;
   CSearchEngine engine(options, events, tuning);

@@ -36,6 +36,10 @@ void LinkList::Commit(std::size_t size) {
 void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_view c) {
   ++insertions_;
   const std::size_t size = a.size() + b.size() + c.size();
+  if (runs_ && size <= SortedRuns::kLongestText) {
+    runs_->Add(a, b, c);
+    return;
+  }
   ownBlock_ = false;
   char* at = size ? Reserve(size) : nullptr;
   if (!a.empty()) std::memcpy(at, a.data(), a.size());
@@ -49,9 +53,12 @@ void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_
   if (size) Commit(size);
   items_.push_back(text);
   ++version_;
+  if (runsFrom_ != 0 && items_.size() >= runsFrom_) BeginRuns();
 }
 
 void LinkList::SetUnique(bool unique) {
+  EndRuns();
+  runsFrom_ = 0;
   unique_ = unique;
   lookup_.Clear(true);
   lookupBehind_ = unique;
@@ -66,8 +73,50 @@ bool LinkList::EnterUnique(std::string_view text) {
   return lookup_.Enter(text);
 }
 
+void LinkList::SetUniqueInBatches(std::size_t batchBytes, std::size_t lookupLinks) {
+  SetUnique(true);
+  // On a list that holds items, new links must be told apart from those: the lookup does it.
+  if (!items_.empty()) return;
+  batchBytes_ = batchBytes;
+  runsFrom_ = std::max<std::size_t>(lookupLinks, 1);
+}
+
+void LinkList::BeginRuns() {
+  // What the lookup kept becomes the first run; the long links stay with the lookup.
+  Settle();
+  runs_ = std::make_unique<SortedRuns>(batchBytes_);
+  runsFrom_ = 0;
+  std::vector<std::string_view> shortTexts;
+  std::size_t kept = 0;
+  for (const std::string_view text : items_) {
+    if (text.size() <= SortedRuns::kLongestText) {
+      shortTexts.push_back(text);
+    } else {
+      items_[kept++] = text;
+    }
+  }
+  runs_->AddRun(shortTexts.data(), shortTexts.data() + shortTexts.size());
+  Shrink(kept);
+}
+
+void LinkList::EndRuns() {
+  if (!runs_) return;
+  const std::unique_ptr<SortedRuns> runs = std::move(runs_);
+  const std::vector<std::string_view> all = runs->TakeAll(blocks_);
+  Settle();
+  const std::size_t middle = items_.size();
+  items_.insert(items_.end(), all.begin(), all.end());
+  std::inplace_merge(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(middle),
+                     items_.end());
+  sortedCount_ = items_.size();
+  lookupBehind_ = unique_;
+  ++version_;
+}
+
 void LinkList::Absorb(LinkList& other) {
   if (&other == this) return;
+  other.EndRuns();
+  EndRuns();
   other.Settle();
   Settle();
   const std::size_t middle = items_.size();
@@ -138,6 +187,8 @@ void LinkList::DeleteItem(std::size_t index) {
 }
 
 void LinkList::DeleteAllItems() {
+  runs_.reset();
+  runsFrom_ = 0;
   blockStart_ = nullptr;
   items_.clear();
   insertions_ = 0;

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "extract/LargeBlock.h"
 #include "extract/LinkLookup.h"
+#include "extract/SortedRuns.h"
 
 namespace linkrake {
 
@@ -29,6 +31,16 @@ class LinkList {
   // distinct texts only. Leaving it drops the lookup.
   void SetUnique(bool unique);
   bool IsUnique() const { return unique_; }
+  // Unique mode for millions of links, where a lookup per link misses the cache once the
+  // table outgrows it. The lookup serves until lookupLinks distinct links are held (while the
+  // table is small and most links found are duplicates, it is the cheaper way); from then on
+  // links go to sorted runs (SortedRuns) with batches of about batchBytes. Long links are still
+  // looked up. The items show once the mode is left (SetUnique), which merges what is left;
+  // they are then sorted, not in the order of insertion. On a list that holds items already,
+  // the lookup is used instead.
+  void SetUniqueInBatches(std::size_t batchBytes, std::size_t lookupLinks);
+  // Whether links now go into batches (no longer in the order of insertion).
+  bool InBatches() const { return runs_ != nullptr; }
   // Insertions since the list was last emptied, the duplicates unique mode dropped included.
   std::size_t Insertions() const { return insertions_; }
 
@@ -81,6 +93,9 @@ class LinkList {
   // Looks text up in unique mode; false (and nothing changes) when it is held already,
   // otherwise it is entered as the item about to be appended.
   bool EnterUnique(std::string_view text);
+  // From the lookup to sorted runs; and back, with every text merged into the items.
+  void BeginRuns();
+  void EndRuns();
 
   mutable std::vector<std::string_view, LargeBlockAllocator<std::string_view>> items_;
   mutable std::size_t sortedCount_ = 0;  // items_[0, sortedCount_) are in order
@@ -97,6 +112,10 @@ class LinkList {
   // until the next insertion enters what is left again.
   LinkLookup lookup_;
   bool lookupBehind_ = false;
+  // Unique mode in batches: the runs, once begun; until then, the items at which they begin.
+  std::unique_ptr<SortedRuns> runs_;
+  std::size_t runsFrom_ = 0;
+  std::size_t batchBytes_ = 0;
 };
 
 }  // namespace linkrake

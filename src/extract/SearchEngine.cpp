@@ -103,7 +103,7 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
   list.DeleteAllItems();
   progress_.Start(input.Length());
   try {
-    list.SetUnique(options_.removeDuplicates);
+    MakeUnique(list);
     result.status = Scan(input, list, result);
     list.SetUnique(false);
     if (result.status == SearchStatus::Done && !input.StayedUnchanged()) {
@@ -137,6 +137,15 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
     result.status = SearchStatus::OutOfMemory;
   }
   return result;
+}
+
+void CSearchEngine::MakeUnique(LinkList& list) const {
+  if (options_.removeDuplicates && !options_.onLink) {
+    list.SetUniqueInBatches(tuning_.batchBytes ? tuning_.batchBytes : kDefaultBatch,
+                            tuning_.lookupLinks ? tuning_.lookupLinks : kDefaultLookupLinks);
+  } else {
+    list.SetUnique(options_.removeDuplicates);
+  }
 }
 
 SearchStatus CSearchEngine::Scan(SearchInput& input, LinkList& list, SearchResult& result) {
@@ -210,14 +219,17 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
 }
 
 SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                                           SearchResult& result) {
+                                           SearchResult& result, std::size_t inputLength) {
+  // Reading the input again, the bar has passed these bytes already and stays where it is.
+  const bool again = inputLength != 0;
+  if (!again) inputLength = bytes.size();
   const std::size_t chunkSize = tuning_.chunkSize ? tuning_.chunkSize : kDefaultChunk;
   std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
 
   std::vector<LinkList> lists(threads);
   for (LinkList& own : lists) {
-    own.SetUnique(options_.removeDuplicates);
+    MakeUnique(own);
     own.SetSortThreads(1);  // the threads each sort their own list at once
   }
   std::vector<std::exception_ptr> errors(threads);
@@ -258,7 +270,9 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
         chunk.found = own.Insertions() - insertionsBefore;
         chunk.caps = caps.caps - capsBefore;
         bytesDone.fetch_add(piece.size(), std::memory_order_relaxed);
-        if (worker == 0) progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
+        if (worker == 0 && !again) {
+          progress_.SetReadBytes(bytesDone.load(std::memory_order_relaxed));
+        }
       }
     } catch (...) {
       errors[worker] = std::current_exception();
@@ -291,6 +305,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
   // Every chunk up to the one that ends the input has been scanned; what came after goes.
   const std::size_t lastChunk = std::min(stopAfter.load(), chunks.size() - 1);
   std::vector<std::size_t> keepItems(threads, static_cast<std::size_t>(-1));
+  bool scannedPastEnd = false;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     const Chunk& chunk = chunks[i];
     if (i <= lastChunk) {
@@ -298,13 +313,27 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
       result.cappedPasses += chunk.caps;
     } else if (chunk.scanned && keepItems[chunk.worker] == static_cast<std::size_t>(-1)) {
       keepItems[chunk.worker] = chunk.firstItem;
+      scannedPastEnd = true;
     }
+  }
+  const bool anyInBatches =
+      std::any_of(lists.begin(), lists.end(), [](const LinkList& own) { return own.InBatches(); });
+  if (scannedPastEnd && anyInBatches) {
+    // Lists merged in batches are no longer in the order of the chunks, so what was found
+    // past the end cannot be cut off: the input up to its end is read again (a 0x1A in a
+    // large input with millions of links is rare). Its chunks are the same, and no chunk
+    // follows the last.
+    result.found = 0;
+    result.cappedPasses = 0;
+    lists.clear();
+    return ScanInParallel(bytes.substr(0, chunks[lastChunk].end), threads, list, result,
+                          inputLength);
   }
   for (unsigned worker = 0; worker < threads; ++worker) {
     lists[worker].SetUnique(false);
     lists[worker].TruncateInserted(keepItems[worker]);
   }
-  progress_.SetReadBytes(bytes.size());
+  progress_.SetReadBytes(inputLength);
   for (std::size_t i = 0; i < result.cappedPasses; ++i) events_.OnLineCapped();
 
   // Each thread sorts its own list; joining sorted lists is one merge each.

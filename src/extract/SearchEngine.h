@@ -36,6 +36,11 @@ struct SearchTuning {
   // Threads stop taking chunks once one of them holds the end of the input (a 0x1A). Tests
   // let them go on, so that what they find past the end must always be dropped again.
   bool stopAtEndOfInput = true;
+  // With duplicates removed and no onLink: a thread tells duplicates apart by lookup until it
+  // holds lookupLinks links, then gathers batches of batchBytes (text and views) that it sorts
+  // and merges; 0: the engine's own.
+  std::size_t lookupLinks = 0;
+  std::size_t batchBytes = 0;
 };
 
 // What the engine tells while it works, besides the bar.
@@ -72,6 +77,10 @@ class CSearchEngine {
   // Read on one thread, a watched bar moves after each piece of this many bytes of an input
   // in memory (and after each block of one that is read).
   static constexpr std::size_t kProgressPiece = std::size_t{64} << 10;
+  // Small enough that a batch and its sort stay in a core's cache.
+  static constexpr std::size_t kDefaultBatch = std::size_t{256} << 10;
+  // About where the lookup table stops fitting a core's cache.
+  static constexpr std::size_t kDefaultLookupLinks = std::size_t{1} << 16;
 
   CSearchEngine(SearchOptions options, ISearchEvents& events, SearchTuning tuning = {});
 
@@ -83,8 +92,11 @@ class CSearchEngine {
  private:
   SearchStatus Scan(SearchInput& input, LinkList& list, SearchResult& result);
   SearchStatus ScanOnOneThread(SearchInput& input, LinkList& list, SearchResult& result);
+  // Unique mode for a list the scan fills: in batches, unless links are handed on in order.
+  void MakeUnique(LinkList& list) const;
+  // inputLength: when bytes is the beginning of the input read again, the whole input's length.
   SearchStatus ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
-                              SearchResult& result);
+                              SearchResult& result, std::size_t inputLength = 0);
   unsigned Threads() const;
 
   SearchOptions options_;

@@ -104,6 +104,40 @@ TEST(LinkList, UniqueModeDropsDuplicatesAsTheyCome) {
   EXPECT_EQ(cut.GetItemText(1), "b");
 }
 
+// Batch mode ends with the list the lookup gives, wherever the batches end and whenever they
+// take over: a batch of one link, of a few, of many; texts held already, texts repeated within
+// a batch, the empty text, links long enough to be looked up instead.
+TEST(LinkList, BatchModeKeepsWhatUniqueModeKeeps) {
+  const std::pair<std::size_t, std::size_t> cases[] = {
+      {1, 1}, {50, 2}, {700, 1000}, {5000, 1}, {std::size_t{1} << 22, 37}, {64, 100000}};
+  for (const auto& [batch, lookups] : cases) {
+    std::mt19937 random(11);
+    LinkList batched;
+    batched.SetUniqueInBatches(batch, lookups);
+    LinkList looked;
+    looked.SetUnique(true);
+    for (int i = 0; i < 40000; ++i) {
+      const int kind = static_cast<int>(random() % 100);
+      std::string text = "http://h/" + std::to_string(random() % (i < 20000 ? 3000 : 30000));
+      if (kind == 0) text.clear();
+      if (kind == 1) text = std::string(250 + random() % 12, 'L') + std::to_string(random() % 3);
+      if (kind == 2) text += std::string(random() % 200, '/');
+      const std::string_view a = std::string_view(text).substr(0, 4);
+      const std::string_view c = std::string_view(text).substr(a.size());
+      batched.InsertJoined(a, "", c);
+      looked.InsertJoined(a, "", c);
+    }
+    batched.SetUnique(false);
+    looked.SetUnique(false);
+    EXPECT_EQ(batched.Insertions(), 40000u);
+    ASSERT_EQ(batched.GetItemCount(), looked.GetItemCount()) << "batch " << batch;
+    ASSERT_GT(batched.GetItemCount(), 3000u);
+    for (std::size_t i = 0; i < looked.GetItemCount(); ++i) {
+      ASSERT_EQ(batched.GetItemText(i), looked.GetItemText(i)) << "batch " << batch << " at " << i;
+    }
+  }
+}
+
 // The lookup on its own: each text once, whatever its length, also the empty one and texts
 // alike but for their last byte; it grows without losing any, and is empty after Clear.
 TEST(LinkLookup, EntersEachTextOnce) {

@@ -37,10 +37,11 @@ EngineRun ReadPiped(const std::string& bytes, SearchOptions options) {
 }
 
 EngineRun ScanInChunks(const std::string& bytes, SearchOptions options, unsigned threads,
-                       std::size_t chunk) {
+                       std::size_t chunk, SearchTuning tuning = {}) {
+  tuning.threads = threads;
+  tuning.chunkSize = chunk;
   // With two threads each goes through all of its chunks, past the end of the input too.
-  const SearchTuning tuning{
-      .threads = threads, .chunkSize = chunk, .stopAtEndOfInput = threads != 2};
+  tuning.stopAtEndOfInput = threads != 2;
   SearchInput input = SearchInput::FromBytes(bytes);
   EngineRun run;
   RunEngine(run, input, WithBase(std::move(options)), tuning);
@@ -96,9 +97,14 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
     ExpectSame(expected, ReadPiped(page, options), "round " + std::to_string(round) + ", piped");
+    // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
+    // first link on or after some were looked up.
+    SearchTuning batches;
+    batches.batchBytes = std::size_t{1} << (round % 4 * 6);
+    batches.lookupLinks = round % 2 == 0 ? 1 : 20;
     for (const std::size_t chunk : {1, 2, 3, 7, 100, 4099, 10000}) {
       for (const unsigned threads : {2u, 3u}) {
-        ExpectSame(expected, ScanInChunks(page, options, threads, chunk),
+        ExpectSame(expected, ScanInChunks(page, options, threads, chunk, batches),
                    "round " + std::to_string(round) + ", chunk " + std::to_string(chunk) +
                        ", threads " + std::to_string(threads));
       }
