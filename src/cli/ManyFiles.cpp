@@ -16,6 +16,7 @@
 #include "extract/LineReader.h"
 #include "extract/LinkScanner.h"
 #include "extract/Messages.h"
+#include "extract/SearchEngine.h"
 
 namespace linkrake {
 namespace {
@@ -73,7 +74,10 @@ ManyFileSearch::ManyFileSearch(Setup setup, std::function<void(FileOutcome&)> co
   if (setup_.inFlight == 0) setup_.inFlight = std::size_t{256} * threads;
   for (unsigned i = 0; i < threads; ++i) {
     lists_.push_back(std::make_unique<LinkList>());
-    lists_.back()->SetUnique(setup_.removeDuplicates && !setup_.inOrder);
+    if (setup_.removeDuplicates && !setup_.inOrder) {
+      lists_.back()->SetUniqueInBatches(CSearchEngine::kDefaultBatch,
+                                        CSearchEngine::kDefaultLookupLinks);
+    }
   }
   errors_.resize(threads);
   try {
@@ -203,6 +207,7 @@ void ManyFileSearch::Work(std::size_t worker) {
   if (setup_.inOrder || failed) return;
   // Each thread sorts its own links, so that joining them is a merge.
   try {
+    list.SetUnique(false);
     if (setup_.excluding) {
       const std::string_view pattern = setup_.exclusion;
       list.RemoveIf([&](std::string_view link) { return link.find(pattern) != link.npos; });

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +175,62 @@ TEST(CliManyFiles, AWalkListsWhatTheFilesNamedOneByOneList) {
           EXPECT_EQ(run.err, expected.err);
         }
       }
+    }
+  }
+}
+
+// Random pages (line breaks of every kind, NUL, 0x1A, capped lines, lines over 9,999 bytes,
+// some pages larger than a file read whole) in a tree: -r lists what they list one by one.
+TEST(CliManyFiles, RandomPagesInATreeMatchTheirOwnSearches) {
+  std::mt19937 random(2012);
+  std::string capped;
+  for (int i = 0; i < 1100; ++i) capped += "http://c" + std::to_string(i % 3) + " ";
+  const std::vector<std::string> fragments = {"<a href=\"",
+                                              "http://",
+                                              "ftp://",
+                                              "\"",
+                                              " ",
+                                              "'",
+                                              "/",
+                                              "a",
+                                              "b.html",
+                                              "\r\n",
+                                              "\n",
+                                              "\r",
+                                              std::string(1, '\0'),
+                                              "\x1A",
+                                              "http://h/p",
+                                              std::string(12000, 'z'),
+                                              capped};
+  TempDir dir;
+  const std::string tree = dir.File("tree");
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) {
+    // Names that sort as their numbers do, folders every few files.
+    const std::string folder = tree + "/f" + std::to_string(i / 8);
+    std::filesystem::create_directories(folder);
+    const std::size_t size = i % 13 == 0 ? (std::size_t{3} << 20) / 2 : random() % 30000;
+    std::string page;
+    while (page.size() < size) {
+      std::size_t pick = random() % fragments.size();
+      if (pick >= 13 && random() % 6 != 0) pick = random() % 12;
+      page += fragments[pick];
+    }
+    const std::string name = folder + "/p" + std::to_string(10 + i);
+    std::ofstream(name, std::ios::binary)
+        .write(page.data(), static_cast<std::streamsize>(page.size()));
+    files.push_back(name);
+  }
+  for (const bool unsorted : {false, true}) {
+    for (const bool keep : {false, true}) {
+      std::vector<std::string> args = {"-r", tree};
+      if (unsorted) args.insert(args.begin(), "--unsorted");
+      if (keep) args.insert(args.begin(), "--keep-duplicates");
+      const Expected expected = FromFilesAlone(files, {}, unsorted, keep);
+      const CliResult run = RunCliWith(args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, expected.out) << unsorted << keep;
+      EXPECT_EQ(run.err, expected.err) << unsorted << keep;
     }
   }
 }
