@@ -17,6 +17,7 @@
 #include "extract/LinkScanner.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
+#include "extract/SearchInput.h"
 
 namespace linkrake {
 namespace {
@@ -27,23 +28,6 @@ class CapCounter : public IMessageSink {
   void ShowMessage(std::string_view, MessageIcon) override { ++caps; }
   std::size_t caps = 0;
 };
-
-// Reads the file into buffer, up to size bytes (one more than the file said it had, so that
-// a file that grew shows); the number of bytes, or -1 with errno.
-long long ReadWhole(int fd, char* buffer, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, buffer + got, size - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      return -1;
-    }
-  }
-  return static_cast<long long>(got);
-}
 
 }  // namespace
 
@@ -250,16 +234,17 @@ void ManyFileSearch::Search(Slot& slot, std::vector<char>& buffer, LinkList& lis
   }
   const std::size_t length = static_cast<std::size_t>(outcome.length);
   if (buffer.size() < length + 1) buffer.resize(std::max(length + 1, std::size_t{64} << 10));
-  const long long got = ReadWhole(fd, buffer.data(), length + 1);
-  const int error = errno;
+  // One byte more than the file said it had, so that a file that grew shows.
+  FdByteSource source(fd);
+  const std::size_t got = source.Read(buffer.data(), length + 1);
   ::close(fd);
-  if (got < 0) {
+  if (source.Failed()) {
     outcome.failure =
-        InputFailureMessage(outcome.path, SearchStatus::ReadFailed, std::strerror(error));
+        InputFailureMessage(outcome.path, SearchStatus::ReadFailed, source.FailureReason());
     return;
   }
   // Shorter or longer than it said: written to while it was read.
-  if (static_cast<std::size_t>(got) != length) {
+  if (got != length) {
     outcome.failure = InputFailureMessage(outcome.path, SearchStatus::InputChanged);
     return;
   }

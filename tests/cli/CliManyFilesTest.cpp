@@ -68,29 +68,24 @@ Expected FromFilesAlone(const std::vector<std::string>& files,
   return expected;
 }
 
-// Runs the program as the user nobody, whom permission bits bind; nothing when that is not
-// possible here.
+// Runs the tool as the user nobody, whom permission bits bind, in a child process of its
+// own; nothing when that is not possible here.
 std::optional<CliResult> RunAsNobody(const TempDir& dir, const std::vector<std::string>& args) {
   if (::geteuid() != 0) return std::nullopt;
-  const std::string out = dir.File("nobody.out");
-  const std::string err = dir.File("nobody.err");
-  std::vector<std::string> words = {LINKRAKE_CLI_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  // Made here, for the child to write: nobody may not make files in the folder.
+  const std::string out = dir.Write("nobody.out", "");
+  const std::string err = dir.Write("nobody.err", "");
+  ::chmod(out.c_str(), 0666);
+  ::chmod(err.c_str(), 0666);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (outFd < 0 || errFd < 0) ::_exit(120);
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
       ::_exit(121);
     }
-    ::execv(argv[0], argv.data());
-    ::_exit(122);
+    const CliResult run = RunCliWith(args);
+    std::ofstream(out, std::ios::binary) << run.out;
+    std::ofstream(err, std::ios::binary) << run.err;
+    ::_exit(run.status);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
