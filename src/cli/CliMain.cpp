@@ -212,7 +212,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     setup.inOrder = options.unsorted;
     setup.excluding = options.exclude && !options.excludeText.empty();
     setup.exclusion = MakeExclusionPattern(options.excludeText);
-    setup.deferAll = options.decompress;
+    setup.decompress = options.decompress;
     ManyFileSearch many(setup, [&](FileOutcome& outcome) {
       if (outcome.deferred >= 0) {
         CliInput input(options.decompress);
@@ -221,14 +221,15 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         return;
       }
       for (std::size_t i = 0; i < outcome.caps; ++i) events.OnLineCapped();
-      if (!outcome.failure.empty()) {
-        fail(outcome.failure);
-        return;
-      }
+      // What was found before a failure goes out first, as when the links are streamed.
       std::size_t begin = 0;
       for (const std::size_t end : outcome.ends) {
         writeLink(std::string_view(outcome.links).substr(begin, end - begin));
         begin = end;
+      }
+      if (!outcome.failure.empty()) {
+        fail(outcome.failure);
+        return;
       }
       if (drawProgress) {
         // Read whole at once: the bar goes from its start to its end.

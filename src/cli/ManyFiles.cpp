@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cli/CliInput.h"
+#include "cli/GzipByteSource.h"
 #include "extract/LineReader.h"
 #include "extract/LinkScanner.h"
 #include "extract/Messages.h"
@@ -29,7 +30,23 @@ class CapCounter : public IMessageSink {
   std::size_t caps = 0;
 };
 
+// A byte source that stands for another, changed from file to file, so that one line reader
+// with its buffer serves every compressed file a thread searches.
+class SourceInTurn : public IByteSource {
+ public:
+  std::size_t Read(char* into, std::size_t size) override { return to->Read(into, size); }
+  bool Failed() const override { return to->Failed(); }
+  IByteSource* to = nullptr;
+};
+
 }  // namespace
+
+// What a thread keeps from file to file.
+struct ManyFileSearch::Scratch {
+  std::vector<char> buffer;
+  SourceInTurn source;
+  std::unique_ptr<LineReader> reader;
+};
 
 FileOutcome::FileOutcome(FileOutcome&& other) noexcept { *this = std::move(other); }
 
@@ -146,9 +163,9 @@ void ManyFileSearch::Finish(LinkList& list) {
 }
 
 void ManyFileSearch::Work(std::size_t worker) {
-  std::vector<char> buffer;
-  LinkList scratch;  // in order: a file's links before they travel with its outcome
-  LinkList& list = setup_.inOrder ? scratch : *lists_[worker];
+  Scratch scratch;
+  LinkList inOrder;  // a file's links before they travel with its outcome
+  LinkList& list = setup_.inOrder ? inOrder : *lists_[worker];
   bool failed = false;
   std::vector<Slot*> taken;
   for (;;) {
@@ -166,7 +183,7 @@ void ManyFileSearch::Work(std::size_t worker) {
     for (Slot* slot : taken) {
       if (slot->outcome.step) continue;
       try {
-        Search(*slot, buffer, list);
+        Search(*slot, scratch, list);
       } catch (const std::bad_alloc&) {
         // Reported as this file's failure: nothing is listed then.
         slot->outcome.failure = InputFailureMessage(slot->outcome.path, SearchStatus::OutOfMemory);
@@ -202,7 +219,8 @@ void ManyFileSearch::Work(std::size_t worker) {
   }
 }
 
-void ManyFileSearch::Search(Slot& slot, std::vector<char>& buffer, LinkList& list) {
+void ManyFileSearch::Search(Slot& slot, Scratch& scratch, LinkList& list) {
+  std::vector<char>& buffer = scratch.buffer;
   FileOutcome& outcome = slot.outcome;
   const bool walked = slot.folder != nullptr;
   // A file found by the walk is opened without waiting: were it swapped for a pipe since it
@@ -226,7 +244,23 @@ void ManyFileSearch::Search(Slot& slot, std::vector<char>& buffer, LinkList& lis
   }
   outcome.length = static_cast<std::uint64_t>(status.st_size);
   // A file that says it is empty may still have bytes (many under /proc): it is read in turn.
-  if (!S_ISREG(status.st_mode) || setup_.deferAll || status.st_size <= 0 ||
+  if (setup_.decompress && S_ISREG(status.st_mode) && outcome.length <= kLargeCompressed) {
+    FdByteSource raw(fd);
+    GzipByteSource gzip(raw);
+    if (!scratch.reader) scratch.reader = std::make_unique<LineReader>(scratch.source);
+    scratch.source.to = &gzip;
+    Scan(outcome, list, [&](CLinkScanner& scanner) {
+      return scratch.reader->ForEachLinkLine(
+          [&](std::string_view line) { scanner.ScanLine(line, setup_.passes, setup_.base); });
+    });
+    ::close(fd);
+    if (gzip.Failed()) {
+      outcome.failure =
+          InputFailureMessage(outcome.path, SearchStatus::ReadFailed, gzip.FailureReason());
+    }
+    return;
+  }
+  if (!S_ISREG(status.st_mode) || setup_.decompress || status.st_size <= 0 ||
       outcome.length > setup_.largeFile) {
     if (walked) (void)::fcntl(fd, F_SETFL, 0);
     outcome.deferred = fd;
@@ -248,12 +282,20 @@ void ManyFileSearch::Search(Slot& slot, std::vector<char>& buffer, LinkList& lis
     outcome.failure = InputFailureMessage(outcome.path, SearchStatus::InputChanged);
     return;
   }
+  Scan(outcome, list, [&](CLinkScanner& scanner) {
+    SplitLines<true>(buffer.data(), length, true, [&](std::string_view line, bool) {
+      scanner.ScanLine(line, setup_.passes, setup_.base);
+    });
+    return true;
+  });
+}
+
+void ManyFileSearch::Scan(FileOutcome& outcome, LinkList& list,
+                          const std::function<bool(CLinkScanner&)>& read) {
   CapCounter capCounter;
   CLinkScanner scanner(list, capCounter);
   const std::size_t before = list.GetItemCount();
-  SplitLines<true>(buffer.data(), length, true, [&](std::string_view line, bool) {
-    scanner.ScanLine(line, setup_.passes, setup_.base);
-  });
+  read(scanner);
   outcome.caps = capCounter.caps;
   if (!setup_.inOrder) return;
   const std::string_view pattern = setup_.exclusion;

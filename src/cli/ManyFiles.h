@@ -13,6 +13,7 @@
 
 #include "cli/FolderWalk.h"
 #include "extract/LinkList.h"
+#include "extract/LinkScanner.h"
 #include "extract/Passes.h"
 
 namespace linkrake {
@@ -29,7 +30,8 @@ struct FileOutcome {
   std::size_t caps = 0;  // passes that stopped at the cap, in the order of the lines
   std::uint64_t length = 0;
   // Open when the file is for the caller to search, in its turn: a large file (cut into
-  // pieces on every core), one that is not a plain file, or any when data is decompressed.
+  // pieces on every core; compressed, inflated on one thread while another scans), or one
+  // that is not a plain file.
   int deferred = -1;
   // With links kept in order: the file's links as found, the excluded ones left out, one
   // after the other in `links`, each ending at its entry of `ends`.
@@ -57,13 +59,16 @@ class ManyFileSearch {
     bool inOrder = false;   // the links travel with the outcomes (--unsorted)
     std::string exclusion;  // the exclusion pattern, "*" taken out; used when excluding
     bool excluding = false;
-    bool deferAll = false;  // every file goes back to the caller (compressed data)
-    unsigned threads = 0;   // 0: one for every core
+    bool decompress = false;  // every file is gzip data
+    unsigned threads = 0;     // 0: one for every core
     std::size_t largeFile = kLargeFile;
     std::size_t inFlight = 0;  // outcomes held at most before adding waits; 0: the default
   };
   // Files above this are mapped and cut into pieces rather than read whole.
   static constexpr std::size_t kLargeFile = std::size_t{1} << 20;
+  // Compressed files above this are left to the caller, which inflates them on a thread of
+  // their own.
+  static constexpr std::size_t kLargeCompressed = std::size_t{256} << 10;
 
   ManyFileSearch(Setup setup, std::function<void(FileOutcome&)> commit);
   ~ManyFileSearch();
@@ -91,7 +96,10 @@ class ManyFileSearch {
   // Hands over the outcomes at the front that are done; waits while more than keep are held.
   void Drain(std::size_t keep);
   void Work(std::size_t worker);
-  void Search(Slot& slot, std::vector<char>& buffer, LinkList& list);
+  struct Scratch;
+  void Search(Slot& slot, Scratch& scratch, LinkList& list);
+  // Scans what the line reader reads and, in order, moves the links to the outcome.
+  void Scan(FileOutcome& outcome, LinkList& list, const std::function<bool(CLinkScanner&)>& read);
   void Stop();
 
   Setup setup_;

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "cli/ManyFiles.h"
+#include "support/Compress.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -42,6 +44,7 @@ std::string Joined(const std::vector<std::string>& links) {
 struct Expected {
   std::string out;
   std::string err;
+  int status = 0;
 };
 Expected FromFilesAlone(const std::vector<std::string>& files,
                         const std::vector<std::string>& options, bool unsorted, bool keep) {
@@ -51,10 +54,12 @@ Expected FromFilesAlone(const std::vector<std::string>& files,
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--unsorted", "--keep-duplicates", file});
     const CliResult alone = RunCliWith(args);
-    EXPECT_EQ(alone.status, 0) << file;
     for (const std::string& link : LinesOf(alone.out)) all.push_back(link);
     expected.err += alone.err;
+    expected.status = std::max(expected.status, alone.status);
   }
+  // A file that cannot be read to its end: a sorted list would pass for all of it.
+  if (expected.status != 0 && !unsorted) all.clear();
   if (!keep) {
     std::set<std::string> seen;
     std::vector<std::string> first;
@@ -165,7 +170,7 @@ TEST(CliManyFiles, AWalkListsWhatTheFilesNamedOneByOneList) {
                        (options.empty() ? "" : " " + options.front()));
           const Expected expected = FromFilesAlone(c.files, options, unsorted, keep);
           const CliResult run = RunCliWith(args);
-          EXPECT_EQ(run.status, 0);
+          EXPECT_EQ(run.status, expected.status);
           EXPECT_EQ(run.out, expected.out);
           EXPECT_EQ(run.err, expected.err);
         }
@@ -216,18 +221,52 @@ TEST(CliManyFiles, RandomPagesInATreeMatchTheirOwnSearches) {
         .write(page.data(), static_cast<std::streamsize>(page.size()));
     files.push_back(name);
   }
-  for (const bool unsorted : {false, true}) {
-    for (const bool keep : {false, true}) {
-      std::vector<std::string> args = {"-r", tree};
-      if (unsorted) args.insert(args.begin(), "--unsorted");
-      if (keep) args.insert(args.begin(), "--keep-duplicates");
-      const Expected expected = FromFilesAlone(files, {}, unsorted, keep);
-      const CliResult run = RunCliWith(args);
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.out, expected.out) << unsorted << keep;
-      EXPECT_EQ(run.err, expected.err) << unsorted << keep;
+  // The same pages compressed, one of them large enough to be inflated on a thread of its
+  // own, one corrupt at its end: -rz.
+  const std::string packed = dir.File("packed");
+  std::vector<std::string> packedFiles;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string page = ReadFileBytes(files[i]);
+    if (i == 1) {
+      // Letters at random hardly compress: over 256 KB even compressed.
+      for (int line = 0; line < 8000; ++line) {
+        for (int j = 0; j < 79; ++j) page += static_cast<char>('a' + random() % 26);
+        page += '\n';
+      }
+      page += "http://after-letters/\n";
+    }
+    std::string gzip = test::Compress(page, test::Wrapping::Gzip);
+    if (i == 5) gzip[gzip.size() - 8] ^= 1;  // its check sum
+    const std::string folder = packed + "/f" + std::to_string(i / 8);
+    std::filesystem::create_directories(folder);
+    const std::string name = folder + "/p" + std::to_string(10 + i) + ".gz";
+    std::ofstream(name, std::ios::binary)
+        .write(gzip.data(), static_cast<std::streamsize>(gzip.size()));
+    packedFiles.push_back(name);
+  }
+  ASSERT_GT(std::filesystem::file_size(packedFiles[1]), ManyFileSearch::kLargeCompressed);
+  const struct {
+    std::vector<std::string> options;
+    std::string tree;
+    const std::vector<std::string>& files;
+  } trees[] = {{{}, tree, files}, {{"-z"}, packed, packedFiles}};
+  for (const auto& t : trees) {
+    for (const bool unsorted : {false, true}) {
+      for (const bool keep : {false, true}) {
+        std::vector<std::string> args = t.options;
+        if (unsorted) args.push_back("--unsorted");
+        if (keep) args.push_back("--keep-duplicates");
+        args.insert(args.end(), {"-r", t.tree});
+        const Expected expected = FromFilesAlone(t.files, t.options, unsorted, keep);
+        const CliResult run = RunCliWith(args);
+        SCOPED_TRACE(t.tree + (unsorted ? " --unsorted" : "") + (keep ? " --keep-duplicates" : ""));
+        EXPECT_EQ(run.status, expected.status);
+        EXPECT_EQ(run.out, expected.out);
+        EXPECT_EQ(run.err, expected.err);
+      }
     }
   }
+  EXPECT_NE(FromFilesAlone(packedFiles, {"-z"}, true, true).err, "");  // the corrupt one
 }
 
 TEST(CliManyFiles, UnreadableFilesAreNamedInOrderAndNothingIsListed) {
