@@ -36,6 +36,8 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& o
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.seconds = std::chrono::duration<double>(end - start).count();
   run.peakKiB = usage.ru_maxrss;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return run;
 }
 

@@ -6,9 +6,10 @@
 namespace linkrake::bench {
 
 struct ProcessRun {
-  bool ok = false;     // started and exited with status 0
-  double seconds = 0;  // wall-clock time
-  long peakKiB = 0;    // the child's peak resident memory (the largest of its own children)
+  bool ok = false;        // started and exited with status 0
+  double seconds = 0;     // wall-clock time
+  long peakKiB = 0;       // the child's peak resident memory (the largest of its own children)
+  double cpuSeconds = 0;  // user and system time of the child and the children it waited for
 };
 
 // argv[0] is the program's path; standard output goes to `outPath`, standard error is kept.

@@ -3,9 +3,12 @@
 //
 //   linkrake_bench [--sizes 10,100,300,1000] [--runs 3] [--dir FOLDER] [--cli PATH]
 //   linkrake_bench --real [--sizes 300] [--runs 7] [--dir FOLDER] [--cli PATH]
+//   linkrake_bench --tree [FOLDER] [--runs 7] [--cli PATH]
 //
 // --real measures on the machine's own manual pages and HTML documentation instead, with
 // alternating runs and medians, and adds start-up, the hostile page and a 1 GB pipe.
+// --tree measures -r on a folder of many files (the Rust toolchain's HTML documentation where
+// installed) against ripgrep.
 //
 // Sizes are in MB (1,000,000 bytes). Each figure is the best of the runs, from a warm cache.
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include "BenchProcess.h"
 #include "BenchStages.h"
 #include "RealBench.h"
+#include "TreeBench.h"
 
 namespace linkrake::bench {
 namespace {
@@ -115,6 +119,8 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   settings.dir = tmp && *tmp ? tmp : "/tmp";
   bool real = false;
+  bool tree = false;
+  std::string treeFolder;
   bool sizesGiven = false;
   bool runsGiven = false;
   for (int i = 1; i < argc; ++i) {
@@ -124,6 +130,9 @@ int main(int argc, char** argv) {
     runsGiven = runsGiven || arg == "--runs";
     if (arg == "--real") {
       real = true;
+    } else if (arg == "--tree") {
+      tree = true;
+      if (hasValue && argv[i + 1][0] != '-') treeFolder = argv[++i];
     } else if (arg == "--sizes" && hasValue) {
       settings.sizesMB.clear();
       std::stringstream list(argv[++i]);
@@ -137,10 +146,14 @@ int main(int argc, char** argv) {
       settings.cli = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: linkrake_bench [--real] [--sizes MB,MB,...] [--runs N] [--dir FOLDER]"
+                   "usage: linkrake_bench [--real | --tree [FOLDER]] [--sizes MB,MB,...] [--runs "
+                   "N] [--dir FOLDER]"
                    " [--cli PATH]\n");
       return 2;
     }
+  }
+  if (tree) {
+    return linkrake::bench::RunTreeBench(treeFolder, runsGiven ? settings.runs : 7, settings.cli);
   }
   if (real) {
     linkrake::bench::RealSettings realSettings;

@@ -6,7 +6,9 @@
 // fails part-way, bit 7 several threads), the exclusion text and the base text (each a length
 // byte and that many bytes), a byte that places the read failure (or, with several threads,
 // sets the chunk size, so that chunk borders fall everywhere; and always where the duplicate
-// filter turns from lookups to batches and how large they are), then the file.
+// filter turns from lookups to batches and how large they are; its bit 1 reads a file that is
+// neither in memory nor failing as a pipe, one thread reading while another scans), then the
+// file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,15 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.excludeOn = excludeOn;
   options.exclusion = excludeText;
   options.watchProgress = showsProgress;
-  options.threads = parallel ? 3 : 1;
-  options.chunkSize = parallel ? 1 + failAt / 7 : 0;
-  options.stopAtEndOfInput = (failAt & 1) != 0;
+  // Read from a pipe, one thread reading while the other scans.
+  const bool piped = !fromMemory && !parallel && (failAt & 2) != 0;
+  SearchTuning tuning;
+  tuning.threads = parallel ? 3 : piped ? 2 : 1;
+  tuning.chunkSize = parallel ? 1 + failAt / 7 : 0;
+  tuning.stopAtEndOfInput = (failAt & 1) != 0;
   // Duplicates told apart by lookup for a few links, then in batches of a few bytes.
-  options.lookupLinks = 1 + failAt / 97 % 8;
-  options.batchBytes = 1 + failAt / 97 * 3;
+  tuning.lookupLinks = 1 + failAt / 97 % 8;
+  tuning.batchBytes = 1 + failAt / 97 * 3;
   FuzzEvents events;
   LinkList list;
-  CSearchEngine engine(options, events);
+  CSearchEngine engine(options, events, tuning);
   if (readFails && !parallel) {
     // Nothing read before the failure may pass for the whole list.
     FailingSource source(file, failAt);
@@ -198,6 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SearchResult result;
   if (fromMemory) {
     SearchInput input = SearchInput::FromBytes(file);
+    result = engine.Run(input, list);
+  } else if (piped) {
+    MemoryByteSource source(file);
+    SearchInput input = SearchInput::FromSource(source, 0);
     result = engine.Run(input, list);
   } else {
     WriteInput(file);

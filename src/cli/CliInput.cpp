@@ -12,6 +12,9 @@
 #include "text/ShownText.h"
 
 namespace linkrake {
+namespace {
+constexpr off_t kSmallCompressed = 256 << 10;
+}  // namespace
 
 std::string LastErrorReason() { return errno != 0 ? std::strerror(errno) : "Input/output error"; }
 
@@ -56,6 +59,11 @@ void CliInput::TakeDescriptor(int fd) {
   file_ = FileDescriptor(fd);
   raw_ = std::make_unique<FdByteSource>(fd);
   TakeRaw();
+  // A small compressed file is inflated sooner than a thread to do it is started.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kSmallCompressed) {
+    search_.SetReadAhead(false);
+  }
 }
 
 void CliInput::TakeRaw() {

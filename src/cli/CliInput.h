@@ -28,6 +28,8 @@ class CliInput {
   std::string OpenFile(const std::string& path);
   // Standard input: the program's own when `in` is std::cin, else the stream (in tests).
   void OpenStandardInput(std::istream& in);
+  // A file opened already (a folder refused by then); the descriptor is the input's now.
+  void OpenDescriptor(int fd) { TakeDescriptor(fd); }
   // Bytes in memory (a downloaded page); they must outlive the input.
   void OpenBytes(std::string_view bytes);
 

@@ -25,11 +25,13 @@
 #include "cli/CliEvents.h"
 #include "cli/FolderWalk.h"
 #include "cli/CliInput.h"
+#include "cli/ManyFiles.h"
 #include "cli/CliOptions.h"
 #include "cli/CliResults.h"
 #include "warc/WarcPages.h"
 #include "extract/BaseRule.h"
 #include "extract/MemoryBudget.h"
+#include "extract/Filters.h"
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
@@ -200,14 +202,25 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   std::size_t searched = 0;
   bool failed = false;
   // Streaming: each link goes out as the engine hands it on. The engine tells duplicates
-  // apart within one input; across several inputs the set here does.
-  const bool severalInputs =
-      inputs.size() + (page ? 1 : 0) > 1 || options.recursive || options.warc;
+  // apart within one input; across several inputs (or the pages of archives) one lookup here
+  // does.
+  const bool severalFiles = inputs.size() + (page ? 1 : 0) > 1 || options.recursive;
+  const bool severalInputs = severalFiles || options.warc;
   LinkList seen;  // a lookup under the process's hash key, its texts inside the budget
   const bool seenAcrossInputs = options.unsorted && options.removeDuplicates && severalInputs;
-  if (seenAcrossInputs) seen.SetUnique(true);
+  seen.SetUnique(true);
   const char linkEnd = options.nullEnds ? '\0' : '\n';
   int writeError = 0;  // errno of the first failed write to standard output
+  auto writeLink = [&](std::string_view link) {
+    if (seenAcrossInputs) {
+      const std::size_t held = seen.GetItemCount();
+      seen.InsertItem(link);
+      if (seen.GetItemCount() == held) return;  // written for an earlier input
+    }
+    out.write(link.data(), static_cast<std::streamsize>(link.size()));
+    out.put(linkEnd);
+    if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  };
   // With --pairs: the page the links now found come from.
   std::string source;
   std::string pair;
@@ -218,14 +231,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         pair.assign(source).append(1, '\t').append(link);
         link = pair;
       }
-      if (seenAcrossInputs) {
-        const std::size_t held = seen.GetItemCount();
-        seen.InsertItem(link);
-        if (seen.GetItemCount() == held) return;  // written for an earlier input
-      }
-      out.write(link.data(), static_cast<std::streamsize>(link.size()));
-      out.put(linkEnd);
-      if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
+      writeLink(link);
     };
   }
   auto fail = [&](const std::string& message) {
@@ -280,14 +286,15 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     pageSearch.watchProgress = false;
     // Counted once: the system is asked again for every page otherwise.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    pageSearch.threads = cores;
+    SearchTuning pageTuning;
+    pageTuning.threads = cores;
     while (pages.Next()) {
       source = pages.Address();
       pageSearch.base = source;
       ApplyBaseRule(pageSearch.base);
       SearchInput input = pages.InMemory() ? SearchInput::FromBytes(pages.Bytes())
                                            : SearchInput::FromSource(pages.Stream(), 0);
-      CSearchEngine engine(pageSearch, pageEvents);
+      CSearchEngine engine(pageSearch, pageEvents, pageTuning);
       LinkList found;
       found.SetSortThreads(cores);
       const SearchResult result = engine.Run(input, found);
@@ -333,41 +340,118 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     }
     searchOne(input, path, path);
   };
-  const FolderWalkEvents walk{
-      searchFile,
-      [&](const std::string& path, const std::string& reason) {
-        fail(ShownText(path) + ": " + reason);
-      },
-      [&](const std::string& path) {
-        events.Print(ShownText(path) + ": a symbolic link to a folder it lies in, not followed");
-      }};
-  if (page) {
+  auto searchPage = [&] {
     CliInput input(options.decompress);
     input.OpenBytes(page->result.page);
     searchOne(input, page->address, page->address);
-  }
-  for (const std::string& path : inputs) {
-    // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
-    if (path == "-" && options.warc) {
-      if (&in == &std::cin) {
-        FdByteSource bytes(STDIN_FILENO);
-        struct stat status {};
-        const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
-        searchArchive(bytes, std::string(kStandardInputName),
-                      regular ? static_cast<std::uint64_t>(status.st_size) : 0);
-      } else {
-        StreamByteSource bytes(in);
-        searchArchive(bytes, std::string(kStandardInputName), 0);
-      }
-    } else if (path == "-") {
+  };
+  auto searchStandardInput = [&] {
+    if (!options.warc) {
       CliInput input(options.decompress);
       input.OpenStandardInput(in);
-      searchOne(input, std::string(kStandardInputName), path);
-    } else if (struct stat status{};
-               options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      WalkFolder(path, options.followLinks, walk);
+      searchOne(input, std::string(kStandardInputName), "-");
+    } else if (&in == &std::cin) {
+      FdByteSource bytes(STDIN_FILENO);
+      struct stat status {};
+      const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+      searchArchive(bytes, std::string(kStandardInputName),
+                    regular ? static_cast<std::uint64_t>(status.st_size) : 0);
     } else {
-      searchFile(path);
+      StreamByteSource bytes(in);
+      searchArchive(bytes, std::string(kStandardInputName), 0);
+    }
+  };
+  auto isFolderToWalk = [&](const std::string& path) {
+    struct stat status {};
+    return options.recursive && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  };
+  if (!severalFiles || options.warc || options.pairs) {
+    // One input, or inputs whose every page is named with its links: one after the other,
+    // each read by the engine alone, a large file cut into pieces on every core.
+    const FolderWalkEvents walk{
+        [&](const FolderRef&, const std::string&, const std::string& path) { searchFile(path); },
+        [&](const std::string& path, const std::string& reason) {
+          fail(ShownText(path) + ": " + reason);
+        },
+        [&](const std::string& path) {
+          events.Print(ShownText(path) + ": a symbolic link to a folder it lies in, not followed");
+        }};
+    if (page) searchPage();
+    for (const std::string& path : inputs) {
+      // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
+      if (path == "-") {
+        searchStandardInput();
+      } else if (isFolderToWalk(path)) {
+        WalkFolder(path, options.followLinks, walk);
+      } else {
+        searchFile(path);
+      }
+    }
+  } else {
+    // Many inputs: searched several at once, their outcomes taken in the order of the inputs,
+    // so that messages and links come out as if searched one after the other.
+    ManyFileSearch::Setup setup;
+    setup.passes = search.passes;
+    setup.base = base;
+    setup.removeDuplicates = options.removeDuplicates;
+    setup.inOrder = options.unsorted;
+    setup.excluding = options.exclude && !options.excludeText.empty();
+    setup.exclusion = MakeExclusionPattern(options.excludeText);
+    setup.decompress = options.decompress;
+    setup.resolveTargets = options.resolve;
+    ManyFileSearch many(setup, [&](FileOutcome& outcome) {
+      if (outcome.deferred >= 0) {
+        CliInput input(options.decompress);
+        input.OpenDescriptor(std::exchange(outcome.deferred, -1));
+        searchOne(input, outcome.path, outcome.path);
+        return;
+      }
+      for (std::size_t i = 0; i < outcome.caps; ++i) events.OnLineCapped();
+      // What was found before a failure goes out first, as when the links are streamed.
+      std::size_t begin = 0;
+      for (const std::size_t end : outcome.ends) {
+        writeLink(std::string_view(outcome.links).substr(begin, end - begin));
+        begin = end;
+      }
+      if (!outcome.failure.empty()) {
+        fail(outcome.failure);
+        return;
+      }
+      if (drawProgress) {
+        // Read whole at once: the bar goes from its start to its end.
+        events.SetRange(0, ProgressTracker::kRange);
+        events.SetPos(0);
+        events.SetPos(ProgressTracker::kRange);
+        events.EndProgress();
+      }
+    });
+    const FolderWalkEvents walk{
+        [&](const FolderRef& folder, const std::string& name, const std::string& path) {
+          many.AddFile(folder, name, path);
+        },
+        [&](const std::string& path, const std::string& reason) {
+          many.AddStep([&fail, message = path + ": " + reason] { fail(message); });
+        },
+        [&](const std::string& path) {
+          many.AddStep([&events, path] {
+            events.Print(path + ": a symbolic link to a folder it lies in, not followed");
+          });
+        }};
+    if (page) many.AddStep(searchPage);
+    for (const std::string& path : inputs) {
+      // Each input is opened once: a named pipe or /dev/stdin has nothing to give a second time.
+      if (path == "-") {
+        many.AddStep(searchStandardInput);
+      } else if (isFolderToWalk(path)) {
+        WalkFolder(path, options.followLinks, walk);
+      } else {
+        many.AddFile(nullptr, path, path);
+      }
+    }
+    try {
+      many.Finish(list);
+    } catch (const std::bad_alloc&) {
+      fail(std::string(kOutOfMemoryMessage));
     }
   }
   if (options.unsorted) {
@@ -381,6 +465,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   }
   if (failed) return kExitFailed;
   list.SetUnique(false);
+  // Links of inputs searched at once meet only now.
+  if (options.removeDuplicates && severalInputs) list.RemoveAdjacentDuplicates();
 
   // Standard output and -o carry the same list: the window's item that says nothing was
   // found belongs to the window and is never written here.

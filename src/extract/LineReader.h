@@ -1,11 +1,17 @@
 #pragma once
 #include <string.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "extract/ByteSources.h"
 #include "extract/LinkCandidates.h"
@@ -36,24 +42,34 @@ class LineReader {
   // before the failure have been handed on.
   template <class OnLine>
   bool ForEachLine(OnLine&& onLine) {
-    return Read<false>(onLine);
+    return Read<false>(onLine, [](std::uint64_t) {});
   }
 
   // The same lines, but only those that may hold a link, as onLine(text): when nobody watches
   // the progress, the lines between them need not even be found. Links are rare in most text,
   // so reading then costs little more than looking for the two bytes every link pattern has.
-  template <class OnLine>
-  bool ForEachLinkLine(OnLine&& onLine) {
-    return Read<true>([&](std::string_view text, bool) { onLine(text); });
+  // onBlock(bytes), when given, is told after each block how many bytes have been read.
+  template <class OnLine, class OnBlock = void (*)(std::uint64_t)>
+  bool ForEachLinkLine(
+      OnLine&& onLine, OnBlock&& onBlock = [](std::uint64_t) {}) {
+    return Read<true>([&](std::string_view text, bool) { onLine(text); }, onBlock);
   }
 
+  // Reads (or decompresses) on a thread of its own while the lines are handed on here, so
+  // that a pipe or compressed data keeps two cores busy. No read is made that reading on one
+  // thread would not make: a block that holds a 0x1A is the last one asked for.
+  void ReadAhead(bool on) { readAhead_ = on; }
+
  private:
-  template <bool kOnlyLinkLines, class OnLine>
-  bool Read(OnLine&& onLine);
+  template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+  bool Read(OnLine&& onLine, OnBlock&& onBlock);
+  template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+  bool ReadOnTwoThreads(OnLine&& onLine, OnBlock&& onBlock);
 
   std::unique_ptr<FileByteSource> ownSource_;
   IByteSource* source_;
   std::unique_ptr<char[]> buffer_;
+  bool readAhead_ = false;
 };
 
 // Where SplitLines stopped: the unfinished rest begins at rest; endOfInput when a 0x1A ended
@@ -210,10 +226,12 @@ SplitEnd SplitLines(const char* buf, std::size_t size, bool last, OnLine&& onLin
   return result;
 }
 
-template <bool kOnlyLinkLines, class OnLine>
-bool LineReader::Read(OnLine&& onLine) {
+template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+bool LineReader::Read(OnLine&& onLine, OnBlock&& onBlock) {
+  if (readAhead_) return ReadOnTwoThreads<kOnlyLinkLines>(onLine, onBlock);
   char* const buf = buffer_.get();
   std::size_t carried = 0;  // start of an unfinished line, moved to the buffer's front
+  std::uint64_t done = 0;
   bool ended = false;
   while (!ended) {
     const std::size_t got = source_->Read(buf + carried, kBlock);
@@ -224,10 +242,110 @@ bool LineReader::Read(OnLine&& onLine) {
     const std::size_t size = carried + got;
     const SplitEnd end = SplitLines<kOnlyLinkLines>(buf, size, ended, onLine);
     if (end.endOfInput) break;
+    done += got;
+    onBlock(done);
     carried = size - end.rest;
     std::memmove(buf, buf + end.rest, carried);
   }
   return true;
+}
+
+template <bool kOnlyLinkLines, class OnLine, class OnBlock>
+bool LineReader::ReadOnTwoThreads(OnLine&& onLine, OnBlock&& onBlock) {
+  // Each block has room in front for the unfinished line the block before it left.
+  constexpr std::size_t kRoom = kMaxLine + 2;
+  constexpr int kBlocks = 3;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t got = 0;
+    bool last = false;
+    bool failed = false;
+  };
+  Block blocks[kBlocks];
+  for (Block& block : blocks) block.bytes = std::make_unique<char[]>(kRoom + kBlock);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<int> free = {0, 1, 2};
+  std::deque<int> filled;
+  bool stop = false;
+  auto readBlocks = [&] {
+    for (;;) {
+      int index;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || !free.empty(); });
+        if (stop) return;
+        index = free.front();
+        free.pop_front();
+      }
+      Block& block = blocks[index];
+      char* const into = block.bytes.get() + kRoom;
+      block.got = source_->Read(into, kBlock);
+      block.last = block.got < kBlock;
+      block.failed = block.last && source_->Failed();
+      if (std::memchr(into, 0x1A, block.got)) block.last = true;
+      {
+        const std::lock_guard lock(mutex);
+        filled.push_back(index);
+      }
+      changed.notify_all();
+      if (block.last) return;
+    }
+  };
+  std::thread reader;
+  try {
+    reader = std::thread(readBlocks);
+  } catch (const std::system_error&) {
+    readAhead_ = false;  // no thread to be had: one reads and scans
+    return Read<kOnlyLinkLines>(onLine, onBlock);
+  }
+  struct Joiner {
+    std::thread& thread;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    ~Joiner() {
+      {
+        const std::lock_guard lock(mutex);
+        stop = true;
+      }
+      changed.notify_all();
+      thread.join();
+    }
+  } joiner{reader, mutex, changed, stop};
+
+  const char* carriedFrom = nullptr;  // the unfinished line, in the block before
+  std::size_t carried = 0;
+  std::uint64_t done = 0;
+  int previous = -1;
+  for (;;) {
+    int index;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return !filled.empty(); });
+      index = filled.front();
+      filled.pop_front();
+    }
+    Block& block = blocks[index];
+    if (block.failed) return false;
+    char* const start = block.bytes.get() + kRoom - carried;
+    if (carried != 0) std::memcpy(start, carriedFrom, carried);
+    if (previous >= 0) {
+      {
+        const std::lock_guard lock(mutex);
+        free.push_back(previous);
+      }
+      changed.notify_all();
+    }
+    const std::size_t size = carried + block.got;
+    const SplitEnd end = SplitLines<kOnlyLinkLines>(start, size, block.last, onLine);
+    if (end.endOfInput || block.last) return true;
+    done += block.got;
+    onBlock(done);
+    carried = size - end.rest;
+    carriedFrom = start + end.rest;
+    previous = index;
+  }
 }
 
 }  // namespace linkrake

@@ -38,16 +38,7 @@ class ProgressTracker {
              ? std::numeric_limits<int>::max()
              : static_cast<int>(truncated));
   }
-  // One line of the given length read.
-  void AdvanceByLine(std::size_t length) {
-    if (scale_ == 0) {
-      Show(0);
-    } else {
-      AdvanceProgress(static_cast<double>(length) / static_cast<double>(scale_));
-    }
-  }
-  // The reading part as a whole: done of the length's bytes read so far, by several threads
-  // at once, where the lines are not counted one by one.
+  // The reading part as a whole: done of the length's bytes read so far.
   void SetReadBytes(std::uint64_t done) {
     if (scale_ == 0) {
       Show(0);

@@ -92,8 +92,12 @@ std::string_view FailureMessage(SearchStatus status) {
   return kOpenFailedMessage;
 }
 
-CSearchEngine::CSearchEngine(SearchOptions options, ISearchEvents& events)
-    : options_(std::move(options)), events_(events), progress_(events) {}
+CSearchEngine::CSearchEngine(SearchOptions options, ISearchEvents& events, SearchTuning tuning)
+    : options_(std::move(options)), tuning_(tuning), events_(events), progress_(events) {}
+
+unsigned CSearchEngine::Threads() const {
+  return tuning_.threads ? tuning_.threads : std::thread::hardware_concurrency();
+}
 
 SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
   SearchResult result;
@@ -142,8 +146,8 @@ SearchResult CSearchEngine::Run(SearchInput& input, LinkList& list) {
 
 void CSearchEngine::MakeUnique(LinkList& list) const {
   if (options_.removeDuplicates && !options_.onLink) {
-    list.SetUniqueInBatches(options_.batchBytes ? options_.batchBytes : kDefaultBatch,
-                            options_.lookupLinks ? options_.lookupLinks : kDefaultLookupLinks);
+    list.SetUniqueInBatches(tuning_.batchBytes ? tuning_.batchBytes : kDefaultBatch,
+                            tuning_.lookupLinks ? tuning_.lookupLinks : kDefaultLookupLinks);
   } else {
     list.SetUnique(options_.removeDuplicates);
   }
@@ -151,8 +155,8 @@ void CSearchEngine::MakeUnique(LinkList& list) const {
 
 SearchStatus CSearchEngine::Scan(SearchInput& input, LinkList& list, SearchResult& result) {
   if (input.InMemory()) {
-    const std::size_t chunk = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
-    unsigned threads = options_.threads ? options_.threads : std::thread::hardware_concurrency();
+    const std::size_t chunk = tuning_.chunkSize ? tuning_.chunkSize : kDefaultChunk;
+    const unsigned threads = Threads();
     if (threads > 1 && input.Bytes().size() > chunk && !options_.onLink) {
       return ScanInParallel(input.Bytes(), threads, list, result);
     }
@@ -187,31 +191,34 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
       handed = 0;
     }
   };
-  auto scanAndCount = [&](std::string_view line, bool mayHoldLink) {
-    if (mayHoldLink) {
-      scanner.ScanLine(line, passes, base);
-      handOn();
-    }
-    progress_.AdvanceByLine(line.size());
-  };
-  auto scanOnly = [&](std::string_view line, bool) {
+  // Only the lines that may hold a link are found at all, watched or not; a watched bar
+  // moves by the bytes done, piece by piece.
+  auto scan = [&](std::string_view line, bool) {
     scanner.ScanLine(line, passes, base);
     handOn();
   };
+  const bool watched = options_.watchProgress;
   bool readAll = true;
   if (input.InMemory()) {
     const std::string_view bytes = input.Bytes();
-    if (options_.watchProgress) {
-      SplitLines<false>(bytes.data(), bytes.size(), true, scanAndCount);
-    } else {
-      SplitLines<true>(bytes.data(), bytes.size(), true, scanOnly);
+    const std::size_t piece = watched ? kProgressPiece : bytes.size();
+    for (std::size_t pos = 0;;) {
+      const std::size_t end = bytes.size() - pos > piece ? pos + piece : bytes.size();
+      const bool last = end == bytes.size();
+      const SplitEnd split = SplitLines<true>(bytes.data() + pos, end - pos, last, scan);
+      if (split.endOfInput || last) break;
+      pos += split.rest;
+      if (watched) progress_.SetReadBytes(pos);
     }
   } else {
     LineReader reader(input.Source());
-    readAll = options_.watchProgress
-                  ? reader.ForEachLine(scanAndCount)
-                  : reader.ForEachLinkLine([&](std::string_view line) { scanOnly(line, true); });
+    reader.ReadAhead(Threads() > 1 && input.WorthReadingAhead());
+    readAll = reader.ForEachLinkLine([&](std::string_view line) { scan(line, true); },
+                                     [&](std::uint64_t done) {
+                                       if (watched) progress_.SetReadBytes(done);
+                                     });
   }
+  if (watched && readAll) progress_.SetReadBytes(input.Length());
   result.found = list.Insertions();
   result.cappedPasses = caps.caps;
   return readAll ? SearchStatus::Done : SearchStatus::ReadFailed;
@@ -222,7 +229,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
   // Reading the input again, the bar has passed these bytes already and stays where it is.
   const bool again = inputLength != 0;
   if (!again) inputLength = bytes.size();
-  const std::size_t chunkSize = options_.chunkSize ? options_.chunkSize : kDefaultChunk;
+  const std::size_t chunkSize = tuning_.chunkSize ? tuning_.chunkSize : kDefaultChunk;
   std::vector<Chunk> chunks = CutIntoChunks(bytes, chunkSize);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunks.size()));
 
@@ -249,7 +256,7 @@ SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned thre
       CLinkScanner scanner(own, caps, options_.resolveTargets ? &resolver : nullptr);
       for (std::size_t index = worker; index < chunks.size(); index += threads) {
         if (failed.load(std::memory_order_relaxed)) break;
-        if (options_.stopAtEndOfInput && index > stopAfter.load()) break;
+        if (tuning_.stopAtEndOfInput && index > stopAfter.load()) break;
         Chunk& chunk = chunks[index];
         chunk.worker = worker;
         chunk.scanned = true;

@@ -21,17 +21,9 @@ struct SearchOptions {
   bool resolveTargets = false;
   bool excludeOn = false;
   std::string exclusion;  // the exclusion text, "*" still in it
-  // Whether somebody watches the bar while the input is read. Read on one thread, the bar
-  // then moves line by line; on several, by the bytes done. Nobody watching, the lines that
-  // cannot hold a link are skipped unseen.
+  // Whether somebody watches the bar while the input is read: it then moves by the bytes
+  // done. Watched or not, the lines that cannot hold a link are skipped unseen.
   bool watchProgress = true;
-  unsigned threads = 0;       // 0: one for every core
-  std::size_t chunkSize = 0;  // bytes a thread takes at a time; 0: the engine's own
-  // With duplicates removed and no onLink: a thread tells duplicates apart by lookup until it
-  // holds lookupLinks links, then gathers batches of batchBytes (text and views) that it sorts
-  // and merges; 0: the engine's own.
-  std::size_t lookupLinks = 0;
-  std::size_t batchBytes = 0;
   // When set, each link goes to it at once, in the order of the input, and the list is left
   // empty: duplicates (when removed) and excluded links never reach it, and nothing is kept
   // but what tells duplicates apart. One thread reads; the count is that of the links handed
@@ -40,9 +32,21 @@ struct SearchOptions {
   // What the links kept and the search's own buffers may take, in bytes (MemoryBudget.h); past
   // it the search ends as out of memory. 0: the budget in force, or the default.
   std::size_t maxMemory = 0;
+};
+
+// How the engine cuts up its work. Its own values serve every caller; tests choose others to
+// put chunk borders everywhere and to drive every path on a small input.
+struct SearchTuning {
+  unsigned threads = 0;       // 0: one for every core
+  std::size_t chunkSize = 0;  // bytes a thread takes at a time; 0: the engine's own
   // Threads stop taking chunks once one of them holds the end of the input (a 0x1A). Tests
   // let them go on, so that what they find past the end must always be dropped again.
   bool stopAtEndOfInput = true;
+  // With duplicates removed and no onLink: a thread tells duplicates apart by lookup until it
+  // holds lookupLinks links, then gathers batches of batchBytes (text and views) that it sorts
+  // and merges; 0: the engine's own.
+  std::size_t lookupLinks = 0;
+  std::size_t batchBytes = 0;
 };
 
 // What the engine tells while it works, besides the bar.
@@ -76,12 +80,15 @@ std::string_view FailureMessage(SearchStatus status);
 class CSearchEngine {
  public:
   static constexpr std::size_t kDefaultChunk = std::size_t{512} << 10;
+  // Read on one thread, a watched bar moves after each piece of this many bytes of an input
+  // in memory (and after each block of one that is read).
+  static constexpr std::size_t kProgressPiece = std::size_t{64} << 10;
   // Small enough that a batch and its sort stay in a core's cache.
   static constexpr std::size_t kDefaultBatch = std::size_t{256} << 10;
   // About where the lookup table stops fitting a core's cache.
   static constexpr std::size_t kDefaultLookupLinks = std::size_t{1} << 16;
 
-  CSearchEngine(SearchOptions options, ISearchEvents& events);
+  CSearchEngine(SearchOptions options, ISearchEvents& events, SearchTuning tuning = {});
 
   // Sets the bar's range and start (its scale from the input's length), then searches.
   SearchResult Run(SearchInput& input, LinkList& list);
@@ -96,8 +103,10 @@ class CSearchEngine {
   // inputLength: when bytes is the beginning of the input read again, the whole input's length.
   SearchStatus ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
                               SearchResult& result, std::size_t inputLength = 0);
+  unsigned Threads() const;
 
   SearchOptions options_;
+  SearchTuning tuning_;
   ISearchEvents& events_;
   ProgressTracker progress_;
 };

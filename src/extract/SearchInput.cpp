@@ -12,6 +12,10 @@
 #include "extract/MappedRegionGuard.h"
 
 namespace linkrake {
+namespace {
+// About one block of the line reader: below it, one thread reads and scans.
+constexpr std::uint64_t kReadAheadFrom = std::uint64_t{1} << 20;
+}  // namespace
 
 std::size_t FdByteSource::Read(char* into, std::size_t size) {
   std::size_t got = 0;
@@ -41,6 +45,7 @@ SearchInput& SearchInput::operator=(SearchInput&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   length_ = other.length_;
   inMemory_ = other.inMemory_;
+  readAhead_ = other.readAhead_;
   bytes_ = other.bytes_;
   mapping_ = std::exchange(other.mapping_, nullptr);
   mappedLength_ = std::exchange(other.mappedLength_, 0);
@@ -101,6 +106,7 @@ SearchInput SearchInput::FromDescriptor(int fd) {
   }
   input.fdSource_ = std::make_unique<FdByteSource>(fd);
   input.source_ = input.fdSource_.get();
+  input.readAhead_ = !input.regularFile_ || input.length_ > kReadAheadFrom;
   return input;
 }
 
@@ -118,6 +124,7 @@ SearchInput SearchInput::FromSource(IByteSource& source, std::uint64_t length) {
   input.open_ = true;
   input.length_ = length;
   input.source_ = &source;
+  input.readAhead_ = length == 0 || length > kReadAheadFrom;
   return input;
 }
 

@@ -51,6 +51,11 @@ class SearchInput {
   bool InMemory() const { return inMemory_; }
   std::string_view Bytes() const { return bytes_; }
   IByteSource& Source() { return *source_; }
+  // Whether reading (or decompressing) the source is worth a thread of its own beside the
+  // scan: a pipe, or a source whose length is unknown or more than a block. The thread costs
+  // more than it brings on a small file.
+  bool WorthReadingAhead() const { return !inMemory_ && readAhead_; }
+  void SetReadAhead(bool on) { readAhead_ = on; }
 
   // Whether the file stayed as it was while it was read: not cut short under the mapping
   // (which would have raised SIGBUS), not shortened, not written to. Always true for bytes
@@ -64,6 +69,7 @@ class SearchInput {
   int fd_ = -1;
   std::uint64_t length_ = 0;
   bool inMemory_ = false;
+  bool readAhead_ = false;
   std::string_view bytes_;
   void* mapping_ = nullptr;
   std::size_t mappedLength_ = 0;

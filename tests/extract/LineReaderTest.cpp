@@ -16,6 +16,12 @@ struct Line {
   bool mayHoldLink;
 };
 
+std::vector<std::string> Texts(const std::vector<Line>& lines) {
+  std::vector<std::string> texts;
+  for (const auto& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
 std::vector<Line> ReadLines(const std::string& bytes) {
   testing::TempDir dir;
   const std::string path = dir.Write("input", bytes);
@@ -38,13 +44,25 @@ std::vector<Line> ReadLines(const std::string& bytes) {
   EXPECT_TRUE(skipping.ForEachLinkLine([&](std::string_view text) { skipped.emplace_back(text); }));
   std::fclose(file);
   EXPECT_EQ(skipped, linkLines);
-  return lines;
-}
 
-std::vector<std::string> Texts(const std::vector<Line>& lines) {
-  std::vector<std::string> texts;
-  for (const auto& line : lines) texts.push_back(line.text);
-  return texts;
+  // Read on a thread of its own while the lines are handed on: the same lines, both ways.
+  file = std::fopen(path.c_str(), "rb");
+  std::vector<std::string> ahead;
+  LineReader readingAhead(file);
+  readingAhead.ReadAhead(true);
+  EXPECT_TRUE(
+      readingAhead.ForEachLine([&](std::string_view text, bool) { ahead.emplace_back(text); }));
+  std::fclose(file);
+  EXPECT_EQ(ahead, Texts(lines));
+  file = std::fopen(path.c_str(), "rb");
+  std::vector<std::string> aheadSkipped;
+  LineReader skippingAhead(file);
+  skippingAhead.ReadAhead(true);
+  EXPECT_TRUE(skippingAhead.ForEachLinkLine(
+      [&](std::string_view text) { aheadSkipped.emplace_back(text); }));
+  std::fclose(file);
+  EXPECT_EQ(aheadSkipped, linkLines);
+  return lines;
 }
 
 // A text-mode stream read with a 10,000-byte getline, kept as plain as possible: CR LF becomes
@@ -207,10 +225,13 @@ TEST(LineReader, AReadErrorEndsReading) {
   // Reading a folder fails on the first read.
   std::FILE* file = std::fopen(dir.Path().c_str(), "rb");
   ASSERT_NE(file, nullptr);
-  LineReader reader(file);
-  int lines = 0;
-  EXPECT_FALSE(reader.ForEachLine([&](std::string_view, bool) { ++lines; }));
-  EXPECT_EQ(lines, 0);
+  for (const bool ahead : {false, true}) {
+    LineReader reader(file);
+    reader.ReadAhead(ahead);
+    int lines = 0;
+    EXPECT_FALSE(reader.ForEachLine([&](std::string_view, bool) { ++lines; }));
+    EXPECT_EQ(lines, 0);
+  }
   std::fclose(file);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extract/LinkList.h"
+#include "extract/LinkLookup.h"
 
 namespace linkrake {
 namespace {
@@ -134,6 +135,24 @@ TEST(LinkList, BatchModeKeepsWhatUniqueModeKeeps) {
     for (std::size_t i = 0; i < looked.GetItemCount(); ++i) {
       ASSERT_EQ(batched.GetItemText(i), looked.GetItemText(i)) << "batch " << batch << " at " << i;
     }
+  }
+}
+
+// The lookup on its own: each text once, whatever its length, also the empty one and texts
+// alike but for their last byte; it grows without losing any, and is empty after Clear.
+TEST(LinkLookup, EntersEachTextOnce) {
+  std::vector<std::string> texts = {"", "a", std::string(100, 'x'), std::string(100, 'x') + "y"};
+  for (int i = 0; i < 50000; ++i) texts.push_back("http://h/" + std::to_string(i));
+  for (const bool release : {false, true}) {
+    LinkLookup lookup;
+    for (const std::string& text : texts) EXPECT_TRUE(lookup.Enter(text)) << text;
+    for (const std::string& text : texts) EXPECT_FALSE(lookup.Enter(text)) << text;
+    const std::string copy = "http://h/123";  // the same bytes elsewhere
+    EXPECT_FALSE(lookup.Enter(copy));
+    EXPECT_EQ(lookup.Size(), texts.size());
+    lookup.Clear(release);
+    EXPECT_EQ(lookup.Size(), 0u);
+    EXPECT_TRUE(lookup.Enter(texts[4]));
   }
 }
 

@@ -244,11 +244,12 @@ TEST(LinkResolver, ASearchOnSeveralThreadsResolvesAlike) {
   options.resolveTargets = true;
   options.watchProgress = false;
   auto run = [&](unsigned threads) {
-    options.threads = threads;
-    options.chunkSize = 4096;
+    SearchTuning tuning;
+    tuning.threads = threads;
+    tuning.chunkSize = 4096;
     SearchInput input = SearchInput::FromBytes(bytes);
     testing::EngineRun result;
-    testing::RunEngine(result, input, options);
+    testing::RunEngine(result, input, options, tuning);
     EXPECT_EQ(result.result.status, SearchStatus::Done);
     return result.items;
   };

@@ -172,10 +172,11 @@ TEST(MemoryBudget, SearchPastItsBudgetEndsAsOutOfMemory) {
       SCOPED_TRACE(std::to_string(removeDuplicates) + " " + std::to_string(threads));
       SearchOptions options;
       options.removeDuplicates = removeDuplicates;
-      options.threads = threads;
       options.maxMemory = besides + MemoryBudget::Held() + 64 * kMiB;
+      SearchTuning tuning;
+      tuning.threads = threads;
       RecordingEvents events;
-      CSearchEngine engine(options, events);
+      CSearchEngine engine(options, events, tuning);
       LinkList list;
       SearchInput input = SearchInput::FromBytes(page);
       EXPECT_EQ(engine.Run(input, list).status, SearchStatus::OutOfMemory);

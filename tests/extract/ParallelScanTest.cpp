@@ -23,19 +23,28 @@ EngineRun ReadOnOneThread(const std::string& bytes, SearchOptions options) {
   MemoryByteSource source(bytes);
   SearchInput input = SearchInput::FromSource(source, bytes.size());
   EngineRun run;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), {.threads = 1});
+  return run;
+}
+
+// A pipe: the length unknown, read on a thread of its own beside the scan.
+EngineRun ReadPiped(const std::string& bytes, SearchOptions options) {
+  MemoryByteSource source(bytes);
+  SearchInput input = SearchInput::FromSource(source, 0);
+  EngineRun run;
+  RunEngine(run, input, WithBase(std::move(options)), {.threads = 2});
   return run;
 }
 
 EngineRun ScanInChunks(const std::string& bytes, SearchOptions options, unsigned threads,
-                       std::size_t chunk) {
-  options.threads = threads;
-  options.chunkSize = chunk;
+                       std::size_t chunk, SearchTuning tuning = {}) {
+  tuning.threads = threads;
+  tuning.chunkSize = chunk;
   // With two threads each goes through all of its chunks, past the end of the input too.
-  options.stopAtEndOfInput = threads != 2;
+  tuning.stopAtEndOfInput = threads != 2;
   SearchInput input = SearchInput::FromBytes(bytes);
   EngineRun run;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), tuning);
   return run;
 }
 
@@ -87,17 +96,35 @@ TEST(ParallelScan, MatchesOneThreadWhereverChunksEnd) {
     options.exclusion = "b.h*tml";
     options.watchProgress = round % 2 == 0;
     const EngineRun expected = ReadOnOneThread(page, options);
+    ExpectSame(expected, ReadPiped(page, options), "round " + std::to_string(round) + ", piped");
     // Duplicates dropped in batches of one link, of a few or of the engine's size, from the
     // first link on or after some were looked up.
-    options.batchBytes = std::size_t{1} << (round % 4 * 6);
-    options.lookupLinks = round % 2 == 0 ? 1 : 20;
+    SearchTuning batches;
+    batches.batchBytes = std::size_t{1} << (round % 4 * 6);
+    batches.lookupLinks = round % 2 == 0 ? 1 : 20;
     for (const std::size_t chunk : {1, 2, 3, 7, 100, 4099, 10000}) {
       for (const unsigned threads : {2u, 3u}) {
-        ExpectSame(expected, ScanInChunks(page, options, threads, chunk),
+        ExpectSame(expected, ScanInChunks(page, options, threads, chunk, batches),
                    "round " + std::to_string(round) + ", chunk " + std::to_string(chunk) +
                        ", threads " + std::to_string(threads));
       }
     }
+  }
+}
+
+// Read from a pipe on one thread while another scans: blocks meet inside lines, inside CR LF
+// and inside 9,999-byte pieces, and a 0x1A ends the reading wherever it falls.
+TEST(ParallelScan, PipedInputReadAheadMatchesOneThread) {
+  std::mt19937 random(2026);
+  for (int round = 0; round < 4; ++round) {
+    std::string page = RandomPage(random, (std::size_t{5} << 20) / 2);
+    // Most pages are read to their end: the 0x1A of the fragments is taken out but in one.
+    if (round != 3) std::replace(page.begin(), page.end(), '\x1A', 'e');
+    SearchOptions options;
+    options.removeDuplicates = round % 2 == 0;
+    options.watchProgress = round < 2;
+    ExpectSame(ReadOnOneThread(page, options), ReadPiped(page, options),
+               "round " + std::to_string(round));
   }
 }
 

@@ -41,9 +41,10 @@ struct EngineRun {
   RecordingEvents events;
 };
 
-inline void RunEngine(EngineRun& run, SearchInput& input, SearchOptions options) {
+inline void RunEngine(EngineRun& run, SearchInput& input, SearchOptions options,
+                      SearchTuning tuning = {}) {
   LinkList list;
-  CSearchEngine engine(std::move(options), run.events);
+  CSearchEngine engine(std::move(options), run.events, tuning);
   run.result = engine.Run(input, list);
   if (run.result.status == SearchStatus::Done) engine.FinishProgress();
   run.items = ItemsOf(list);

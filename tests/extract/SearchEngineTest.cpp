@@ -17,11 +17,12 @@ using testing::TempDir;
 using testing::WithBase;
 using Strings = std::vector<std::string>;
 
-EngineRun SearchFile(const std::string& path, SearchOptions options = {}) {
+EngineRun SearchFile(const std::string& path, SearchOptions options = {},
+                     SearchTuning tuning = {}) {
   EngineRun run;
   SearchInput input = SearchInput::Open(path);
   EXPECT_TRUE(input.IsOpen()) << path;
-  RunEngine(run, input, WithBase(std::move(options)));
+  RunEngine(run, input, WithBase(std::move(options)), tuning);
   return run;
 }
 
@@ -177,17 +178,22 @@ TEST(SearchEngine, HandsLinksOnInInputOrder) {
   }
 }
 
-// Lines of 999 bytes and a line break: 25 of them are 25,000 bytes, scale 2, and each line
-// moves the bar by 499.5.
-TEST(SearchEngineProgress, ReadingAdvancesByLineLengthOverScale) {
+// Read on one thread, the bar moves by the bytes done after each piece: 200 lines of 999
+// bytes and a line break are 200,000 bytes, scale 20.
+TEST(SearchEngineProgress, ReadingAdvancesByBytesDoneOverScale) {
   TempDir dir;
   std::string bytes;
-  for (int i = 0; i < 25; ++i) bytes += std::string(999, 'x') + "\n";
-  const EngineRun run = SearchFile(dir.Write("p.txt", bytes));
+  for (int i = 0; i < 200; ++i) bytes += std::string(999, 'x') + "\n";
+  const EngineRun run = SearchFile(dir.Write("p.txt", bytes), {}, {.threads = 1});
   std::vector<int> expected = {0};
-  for (int i = 1; i <= 25; ++i) expected.push_back(static_cast<int>(499.5 * i));
+  // Each piece ends after the last whole line in it.
+  const std::size_t piece = CSearchEngine::kProgressPiece;
+  for (std::size_t done = piece / 1000 * 1000; done < bytes.size(); done += piece / 1000 * 1000) {
+    expected.push_back(static_cast<int>(done / 20));
+  }
+  expected.push_back(10000);
   // The list is empty: the duplicate filter adds nothing, the exclusion filter is off.
-  expected.push_back(12487 + 10000);
+  expected.push_back(10000 + 10000);
   expected.push_back(30000);
   EXPECT_EQ(run.events.positions, expected);
 }
@@ -214,12 +220,12 @@ TEST(SearchEngineProgress, DuplicateFilterStepsOncePerLinkFound) {
       SearchFile(FileWithLinks(dir, {"http://a/", "http://a/", "http://a/", "http://b/"}));
   EXPECT_EQ(run.items, (Strings{"http://a/", "http://b/"}));
   const auto& positions = run.events.positions;
-  // 0, 9999 after the first line; the link lines add 9 each; then four steps of 2500.
-  const int read = 9999 + 4 * 9;
-  ASSERT_GE(positions.size(), 11u);
-  EXPECT_EQ(positions[5], read);
-  EXPECT_EQ(Steps(positions, 6, 4), (std::vector<int>{2500, 2500, 2500, 2500}));
-  EXPECT_EQ(positions[10], read + 10000 + 10000);  // exclusion off: one step of 10000
+  // 0, then the file's 10,040 bytes at scale 1; then four steps of 2500.
+  const int read = 10000 + 4 * 10;
+  ASSERT_GE(positions.size(), 7u);
+  EXPECT_EQ(positions[1], read);
+  EXPECT_EQ(Steps(positions, 2, 4), (std::vector<int>{2500, 2500, 2500, 2500}));
+  EXPECT_EQ(positions[6], read + 10000 + 10000);  // exclusion off: one step of 10000
 }
 
 TEST(SearchEngineProgress, FilterStepSizes) {
@@ -244,11 +250,9 @@ TEST(SearchEngineProgress, FilterStepSizes) {
     options.exclusion = "nothing-matches";
     const EngineRun run = SearchFile(FileWithLinks(dir, links), options);
     const auto& pos = run.events.positions;
-    // Where reading left the bar: each line moves it by its length over the scale.
-    const double scale =
-        static_cast<double>(std::filesystem::file_size(dir.File("links.txt")) / 10000);
-    double read = 9999 / scale;
-    for (const auto& link : links) read += static_cast<double>(link.size()) / scale;
+    // Where reading left the bar: the file's bytes over the scale.
+    const auto size = std::filesystem::file_size(dir.File("links.txt"));
+    const double read = static_cast<double>(size) / static_cast<double>(size / 10000);
     const auto readEnd = std::find(pos.begin(), pos.end(), static_cast<int>(read));
     ASSERT_NE(readEnd, pos.end()) << c.items;
     std::vector<int> filterSteps;

@@ -81,10 +81,7 @@ TEST(SearchInput, AFileChangedWhileItIsSearchedEndsWithoutAList) {
         ::close(fd);
       }
     };
-    SearchOptions options;
-    options.threads = c.threads;
-    options.chunkSize = 64 << 10;
-    RunEngine(run, input, WithBase(options));
+    RunEngine(run, input, WithBase({}), {.threads = c.threads, .chunkSize = 64 << 10});
     EXPECT_TRUE(changed) << c.name;
     EXPECT_EQ(run.result.status, SearchStatus::InputChanged) << c.name;
     EXPECT_TRUE(run.items.empty()) << c.name;
@@ -145,12 +142,11 @@ TEST(SearchInput, RunningOutOfMemoryEndsTheSearchNotTheProcess) {
         [&] {
           SearchOptions options;
           options.removeDuplicates = false;
-          options.threads = threads;
-          options.chunkSize = 64 << 10;
           SearchInput input = SearchInput::FromBytes(page);
           RecordingEvents events;
           LinkList list;
-          CSearchEngine engine(WithBase(options), events);
+          CSearchEngine engine(WithBase(options), events,
+                               {.threads = threads, .chunkSize = 64 << 10});
           const SearchResult result = engine.Run(input, list);
           return result.status == SearchStatus::OutOfMemory && list.GetItemCount() == 0;
         },
@@ -208,9 +204,7 @@ TEST(SearchInput, DroppingDuplicatesAsFoundKeepsOnlyWhatIsKept) {
   for (int i = 0; i < 100; ++i) page += line + "\n";
   SearchInput input = SearchInput::FromBytes(page);
   EngineRun run;
-  SearchOptions options;
-  options.chunkSize = 64 << 10;
-  RunEngine(run, input, WithBase(options));
+  RunEngine(run, input, WithBase({}), {.chunkSize = 64 << 10});
   EXPECT_EQ(run.result.status, SearchStatus::Done);
   EXPECT_EQ(run.result.found, 100u * 1000u);
   EXPECT_EQ(run.result.count, 1000u);
