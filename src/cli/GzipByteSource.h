@@ -5,6 +5,7 @@
 #include <string>
 
 #include "extract/ByteSources.h"
+#include "inflate/ParallelGunzip.h"
 
 namespace linkrake {
 
@@ -14,7 +15,11 @@ namespace linkrake {
 // the reason.
 class GzipByteSource : public IByteSource {
  public:
-  explicit GzipByteSource(IByteSource& compressed);
+  // Input larger than a read block is inflated on every core (ParallelGunzip) unless `parallel`
+  // is null; damage is then still found and worded by zlib, as here.
+  explicit GzipByteSource(IByteSource& compressed,
+                          const ParallelGunzip::Options* parallel = &kParallelDefaults);
+  static constexpr ParallelGunzip::Options kParallelDefaults{};
   ~GzipByteSource() override;
   GzipByteSource(const GzipByteSource&) = delete;
   GzipByteSource& operator=(const GzipByteSource&) = delete;
@@ -28,7 +33,16 @@ class GzipByteSource : public IByteSource {
   bool Refill();
   void Fail(std::string reason);
 
-  IByteSource& compressed_;
+  // Hands the rest of the input, from the member it cannot inflate, to the zlib path.
+  void TakeOver();
+  std::size_t ReadParallel(char* into, std::size_t size, bool& more);
+
+  IByteSource* compressed_;
+  const ParallelGunzip::Options* parallelOptions_;
+  std::unique_ptr<ParallelGunzip> parallel_;
+  std::unique_ptr<IByteSource> rest_;
+  bool started_ = false;
+  std::uint64_t skip_ = 0;  // inflated bytes of the first member already given
   z_stream stream_{};
   bool ready_ = false;          // inflateInit2 succeeded
   bool compressedEnd_ = false;  // the compressed source has nothing more

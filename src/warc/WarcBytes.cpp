@@ -14,8 +14,8 @@ constexpr int kGzipOnly = 15 + 16;
 
 }  // namespace
 
-WarcBytes::WarcBytes(IByteSource& file)
-    : file_(file), buffer_(std::make_unique<unsigned char[]>(kFileBlock)) {}
+WarcBytes::WarcBytes(IByteSource& file, const ParallelGunzip::Options* parallel)
+    : file_(&file), parallelOptions_(parallel), buffer_(std::make_unique<unsigned char[]>(kFileBlock)) {}
 
 WarcBytes::~WarcBytes() {
   if (ready_) inflateEnd(&stream_);
@@ -28,9 +28,9 @@ void WarcBytes::Fail(std::string reason) {
 
 bool WarcBytes::Refill() {
   if (fileEnd_) return false;
-  const std::size_t got = file_.Read(reinterpret_cast<char*>(buffer_.get()), kFileBlock);
-  if (file_.Failed()) {
-    const std::string reason = file_.FailureReason();
+  const std::size_t got = file_->Read(reinterpret_cast<char*>(buffer_.get()), kFileBlock);
+  if (file_->Failed()) {
+    const std::string reason = file_->FailureReason();
     Fail(reason.empty() ? "read error, the input could not be read to its end" : reason);
     return false;
   }
@@ -49,7 +49,11 @@ std::size_t WarcBytes::Read(char* into, std::size_t size) {
     started_ = true;
     if (!Refill()) return 0;
     compressed_ = bufferUsed_ >= 2 && buffer_[0] == 0x1f && buffer_[1] == 0x8b;
-    if (compressed_) {
+    if (compressed_ && !fileEnd_ && parallelOptions_ != nullptr) {
+      parallel_ = std::make_unique<ParallelGunzip>(
+          *file_, std::string(reinterpret_cast<const char*>(buffer_.get()), bufferUsed_),
+          *parallelOptions_);
+    } else if (compressed_) {
       ready_ = inflateInit2(&stream_, kGzipOnly) == Z_OK;
       if (!ready_) Fail("not enough memory to decompress");
     }
@@ -71,8 +75,41 @@ std::size_t WarcBytes::ReadPlain(char* into, std::size_t size) {
   return given;
 }
 
+void WarcBytes::TakeOver() {
+  rest_ = parallel_->TakeRest();
+  file_ = rest_.get();
+  fileRead_ = parallel_->RestOffset();
+  skip_ = parallel_->RestSkip();
+  skipFirstStart_ = skip_ > 0;
+  parallel_.reset();
+  fileEnd_ = false;
+  bufferUsed_ = 0;
+  stream_.avail_in = 0;
+  ready_ = inflateInit2(&stream_, kGzipOnly) == Z_OK;
+  if (!ready_) Fail("not enough memory to decompress");
+}
+
 std::size_t WarcBytes::ReadCompressed(char* into, std::size_t size) {
   std::size_t given = 0;
+  if (parallel_ != nullptr) {
+    given = parallel_->Read(into, size);
+    auto& begun = parallel_->Members();
+    members_.insert(members_.end(), begun.begin(), begun.end());
+    begun.clear();
+    if (given == size) return given;
+    if (parallel_->HandedOver()) {
+      TakeOver();
+    } else if (!parallel_->DamageReason().empty()) {
+      Fail(parallel_->DamageIsCutShort()
+               ? std::string("unexpected end of gzip data, the file is cut short")
+               : "corrupt gzip data (" + parallel_->DamageReason() + ")");
+      return given;
+    } else {
+      done_ = true;
+      return given;
+    }
+  }
+  unsigned char skipped[1 << 14];
   while (given < size && !done_) {
     if (stream_.avail_in == 0 && !Refill()) {
       if (done_) break;  // the read failed
@@ -82,13 +119,21 @@ std::size_t WarcBytes::ReadCompressed(char* into, std::size_t size) {
     }
     if (!inMember_) {
       inMember_ = true;
-      members_.emplace_back(produced_ + given, fileRead_ - stream_.avail_in);
+      if (!skipFirstStart_) members_.emplace_back(produced_ + given, fileRead_ - stream_.avail_in);
+      skipFirstStart_ = false;
     }
-    const std::size_t want = std::min<std::size_t>(size - given, UINT_MAX);
-    stream_.next_out = reinterpret_cast<unsigned char*>(into + given);
+    // Bytes the parallel inflater gave already are inflated again and dropped.
+    const bool skipping = skip_ > 0;
+    const std::size_t want = skipping ? std::min<std::uint64_t>(skip_, sizeof skipped)
+                                      : std::min<std::size_t>(size - given, UINT_MAX);
+    stream_.next_out = skipping ? skipped : reinterpret_cast<unsigned char*>(into + given);
     stream_.avail_out = static_cast<uInt>(want);
     const int status = inflate(&stream_, Z_NO_FLUSH);
-    given += want - stream_.avail_out;
+    if (skipping) {
+      skip_ -= want - stream_.avail_out;
+    } else {
+      given += want - stream_.avail_out;
+    }
     if (status == Z_STREAM_END) {
       inMember_ = false;
       inflateReset(&stream_);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "extract/ByteSources.h"
+#include "inflate/ParallelGunzip.h"
 
 namespace linkrake {
 
@@ -16,7 +17,11 @@ namespace linkrake {
 // an index would give it.
 class WarcBytes : public IByteSource {
  public:
-  explicit WarcBytes(IByteSource& file);
+  // A compressed file larger than a read block is inflated on every core (ParallelGunzip) unless
+  // `parallel` is null; damage is then still found and worded by zlib, as here.
+  explicit WarcBytes(IByteSource& file,
+                     const ParallelGunzip::Options* parallel = &kParallelDefaults);
+  static constexpr ParallelGunzip::Options kParallelDefaults{};
   ~WarcBytes() override;
   WarcBytes(const WarcBytes&) = delete;
   WarcBytes& operator=(const WarcBytes&) = delete;
@@ -37,7 +42,15 @@ class WarcBytes : public IByteSource {
   std::size_t ReadPlain(char* into, std::size_t size);
   std::size_t ReadCompressed(char* into, std::size_t size);
 
-  IByteSource& file_;
+  // Hands the rest of the file, from the member it cannot inflate, to the zlib path.
+  void TakeOver();
+
+  IByteSource* file_;
+  const ParallelGunzip::Options* parallelOptions_;
+  std::unique_ptr<ParallelGunzip> parallel_;
+  std::unique_ptr<IByteSource> rest_;
+  std::uint64_t skip_ = 0;           // inflated bytes of the first member already given
+  bool skipFirstStart_ = false;      // and its start already known
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t bufferUsed_ = 0;  // bytes of the buffer read from the file
   std::uint64_t fileRead_ = 0;  // bytes read from the file in all
