@@ -14,7 +14,9 @@ constexpr int kGzipOnly = 15 + 16;
 }  // namespace
 
 GzipByteSource::GzipByteSource(IByteSource& compressed, const ParallelGunzip::Options* parallel)
-    : compressed_(&compressed), parallelOptions_(parallel), buffer_(std::make_unique<unsigned char[]>(kCompressedBlock)) {
+    : compressed_(&compressed),
+      parallelOptions_(parallel),
+      buffer_(std::make_unique<unsigned char[]>(kCompressedBlock)) {
   ready_ = inflateInit2(&stream_, kGzipOnly) == Z_OK;
   if (!ready_) Fail("not enough memory to decompress");
 }

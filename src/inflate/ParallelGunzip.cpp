@@ -14,7 +14,6 @@ namespace {
 
 // The least a gzip member takes: a 10-byte header, an empty deflate block, an 8-byte trailer.
 constexpr std::size_t kSmallestMember = 20;
-constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
 
 // Where a member may begin: gzip's signature, deflate, and no reserved flag. A member whose
 // header has its own checksum is left to zlib, which checks it.
@@ -138,8 +137,8 @@ struct ParallelGunzip::Piece {
 
 ParallelGunzip::ParallelGunzip(IByteSource& compressed, std::string prefix, Options options)
     : compressed_(compressed), options_(options) {
-  threads_ = options_.threads != 0 ? options_.threads
-                                   : std::max(1u, std::thread::hardware_concurrency());
+  threads_ =
+      options_.threads != 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
   threads_ = std::min(threads_, 16u);
   buffer_.assign(prefix.begin(), prefix.end());
   for (unsigned i = 0; i < threads_; ++i) decompressors_.push_back(libdeflate_alloc_decompressor());
@@ -163,7 +162,8 @@ ParallelGunzip::~ParallelGunzip() {
   helpChanged_.notify_all();
   for (auto& helper : helpers_) helper.join();
   for (void* inflater : decompressors_) {
-    if (inflater != nullptr) libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(inflater));
+    if (inflater != nullptr)
+      libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(inflater));
   }
 }
 
@@ -328,7 +328,8 @@ bool ParallelGunzip::InflateWindow() {
     const std::size_t outAt = own.size;
     const bool tried = std::any_of(pieces.begin(), pieces.end(),
                                    [&](const Piece& piece) { return piece.stoppedAt == at; });
-    if (tried || InflateMember(static_cast<libdeflate_decompressor*>(decompressors_[0]), window + at,
+    if (tried ||
+        InflateMember(static_cast<libdeflate_decompressor*>(decompressors_[0]), window + at,
                       size - at, own, options_.memberBound, used) != Outcome::Done) {
       whole = false;
       break;
@@ -363,7 +364,7 @@ bool ParallelGunzip::StreamMember() {
   std::uint64_t given = 0;
   std::uint64_t memberOffset = base_ + pos_;
   Batch batch;
-  batch.bytes.resize(kStreamChunk);
+  batch.bytes.resize(options_.streamChunk);
   std::size_t filled = 0;
   bool first = true;
   auto giveBatch = [&](bool ended) {
@@ -374,7 +375,7 @@ bool ParallelGunzip::StreamMember() {
     given += filled;
     const bool ok = Push(std::move(batch));
     batch = Batch{};
-    batch.bytes.resize(kStreamChunk);
+    batch.bytes.resize(options_.streamChunk);
     filled = 0;
     return ok;
   };
@@ -394,12 +395,12 @@ bool ParallelGunzip::StreamMember() {
     state.next_in = buffer_.data() + consumed;
     state.avail_in = static_cast<std::uint32_t>(buffer_.size() - consumed);
     state.next_out = reinterpret_cast<std::uint8_t*>(batch.bytes.data() + filled);
-    state.avail_out = static_cast<std::uint32_t>(kStreamChunk - filled);
+    state.avail_out = static_cast<std::uint32_t>(options_.streamChunk - filled);
     const std::uint32_t inBefore = state.avail_in;
     const std::size_t filledBefore = filled;
     const int status = isal_inflate(&state);
     consumed = static_cast<std::size_t>(state.next_in - buffer_.data());
-    filled = kStreamChunk - state.avail_out;
+    filled = options_.streamChunk - state.avail_out;
     const bool stuck = state.avail_in == inBefore && filled == filledBefore;
     if (status < 0) {
       static const char* const kWhy[] = {"",
@@ -417,7 +418,7 @@ bool ParallelGunzip::StreamMember() {
       pos_ = consumed;
       return true;
     }
-    if (filled == kStreamChunk && !giveBatch(false)) return false;
+    if (filled == options_.streamChunk && !giveBatch(false)) return false;
     if ((state.avail_in == 0 && state.avail_out != 0) || stuck) {
       // More input: kept after the member's start while it may be needed again.
       if (held && buffer_.size() - pos_ + options_.window > options_.keepForReplay) {

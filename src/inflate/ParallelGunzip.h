@@ -30,11 +30,12 @@ namespace linkrake {
 class ParallelGunzip {
  public:
   struct Options {
-    unsigned threads = 0;                         // 0: one a core
-    std::size_t window = std::size_t{256} << 10;  // compressed bytes inflated at once
-    std::size_t memberBound = std::size_t{4} << 20;  // larger members stream
-    std::size_t queued = std::size_t{4} << 20;    // inflated bytes kept ahead of the reader
+    unsigned threads = 0;                              // 0: one a core
+    std::size_t window = std::size_t{256} << 10;       // compressed bytes inflated at once
+    std::size_t memberBound = std::size_t{4} << 20;    // larger members stream
+    std::size_t queued = std::size_t{4} << 20;         // inflated bytes kept ahead of the reader
     std::size_t keepForReplay = std::size_t{8} << 20;  // compressed bytes of a streamed member
+    std::size_t streamChunk = std::size_t{1} << 20;  // a streamed member's bytes handed on at once
   };
 
   // `prefix`: the input's first bytes, already read from `compressed` by the owner.
@@ -73,7 +74,6 @@ class ParallelGunzip {
   struct OutBuffer;
 
  private:
-
   void Run();
   // The helpers' loop: piece i of each window the coordinator hands out.
   void Help(unsigned i);
@@ -103,8 +103,8 @@ class ParallelGunzip {
   std::vector<std::thread> helpers_;
   std::mutex helpMutex_;
   std::condition_variable helpChanged_;
-  std::uint64_t round_ = 0;     // windows handed to the helpers
-  unsigned piecesLeft_ = 0;     // pieces of this round not done
+  std::uint64_t round_ = 0;  // windows handed to the helpers
+  unsigned piecesLeft_ = 0;  // pieces of this round not done
   bool helpersStop_ = false;
 
   std::mutex mutex_;

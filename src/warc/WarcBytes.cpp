@@ -15,7 +15,9 @@ constexpr int kGzipOnly = 15 + 16;
 }  // namespace
 
 WarcBytes::WarcBytes(IByteSource& file, const ParallelGunzip::Options* parallel)
-    : file_(&file), parallelOptions_(parallel), buffer_(std::make_unique<unsigned char[]>(kFileBlock)) {}
+    : file_(&file),
+      parallelOptions_(parallel),
+      buffer_(std::make_unique<unsigned char[]>(kFileBlock)) {}
 
 WarcBytes::~WarcBytes() {
   if (ready_) inflateEnd(&stream_);

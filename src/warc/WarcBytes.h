@@ -49,8 +49,8 @@ class WarcBytes : public IByteSource {
   const ParallelGunzip::Options* parallelOptions_;
   std::unique_ptr<ParallelGunzip> parallel_;
   std::unique_ptr<IByteSource> rest_;
-  std::uint64_t skip_ = 0;           // inflated bytes of the first member already given
-  bool skipFirstStart_ = false;      // and its start already known
+  std::uint64_t skip_ = 0;       // inflated bytes of the first member already given
+  bool skipFirstStart_ = false;  // and its start already known
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t bufferUsed_ = 0;  // bytes of the buffer read from the file
   std::uint64_t fileRead_ = 0;  // bytes read from the file in all
