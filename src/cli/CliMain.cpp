@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -237,6 +239,9 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     WarcPages pages(file, options.allRecords);
     SearchOptions pageSearch = search;
     pageSearch.watchProgress = false;
+    // Counted once: the system is asked again for every page otherwise.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    pageSearch.threads = cores;
     while (pages.Next()) {
       source = pages.Address();
       pageSearch.base = source;
@@ -245,6 +250,7 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
                                            : SearchInput::FromSource(pages.Stream(), 0);
       CSearchEngine engine(pageSearch, pageEvents);
       LinkList found;
+      found.SetSortThreads(cores);
       const SearchResult result = engine.Run(input, found);
       if (pages.Failed()) break;
       if (result.status != SearchStatus::Done) {

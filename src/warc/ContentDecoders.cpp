@@ -156,11 +156,15 @@ class ZlibDecoder : public BufferedDecoder {
   std::size_t Read(char* into, std::size_t size) override {
     std::size_t given = 0;
     while (given < size && !done_ && !Failed()) {
-      if (!Refill()) {
-        if (!Failed()) EndedEarly("the compressed body ends too early");
-        break;
+      // With all the input taken, zlib may still hold output: it is asked until it has none.
+      if (avail_ == 0 && (Refill(), Failed())) break;
+      if (!ready_) {
+        if (avail_ == 0) {
+          EndedEarly("the compressed body is empty");
+          break;
+        }
+        if (!Start()) break;
       }
-      if (!ready_ && !Start()) break;
       const std::size_t want = std::min<std::size_t>(size - given, UINT_MAX);
       stream_.next_in = const_cast<unsigned char*>(next_);
       stream_.avail_in = static_cast<uInt>(std::min<std::size_t>(avail_, UINT_MAX));
@@ -170,12 +174,15 @@ class ZlibDecoder : public BufferedDecoder {
       const std::size_t used = static_cast<std::size_t>(stream_.next_in - next_);
       next_ += used;
       avail_ -= used;
-      given += want - stream_.avail_out;
+      const std::size_t out = want - stream_.avail_out;
+      given += out;
       if (status == Z_STREAM_END) {
         done_ = true;
       } else if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_MEM_ERROR) {
         Fail(std::string("not valid compressed data (") +
              (stream_.msg != nullptr ? stream_.msg : "invalid data") + ")");
+      } else if (out == 0 && used == 0 && avail_ == 0 && inputEnd_) {
+        EndedEarly("the compressed body ends too early");
       }
     }
     return given;
@@ -250,16 +257,8 @@ class ZstdDecoder : public BufferedDecoder {
   std::size_t Read(char* into, std::size_t size) override {
     std::size_t given = 0;
     while (given < size && !done_ && !Failed()) {
-      if (avail_ == 0 && !Refill()) {
-        // The coded bytes ended: after a whole frame that is the end, else the data is cut.
-        if (Failed()) break;
-        if (inFrame_) {
-          EndedEarly("the compressed body ends too early");
-        } else {
-          done_ = true;
-        }
-        break;
-      }
+      // With all the input taken, zstd may still hold output: it is asked until it has none.
+      if (avail_ == 0 && (Refill(), Failed())) break;
       ZSTD_inBuffer in{next_, avail_, 0};
       ZSTD_outBuffer out{into + given, size - given, 0};
       const std::size_t hint = ZSTD_decompressStream(stream_, &out, &in);
@@ -268,6 +267,13 @@ class ZstdDecoder : public BufferedDecoder {
       given += out.pos;
       if (ZSTD_isError(hint)) {
         Fail(std::string("not valid zstd data (") + ZSTD_getErrorName(hint) + ")");
+      } else if (out.pos == 0 && in.pos == 0 && avail_ == 0 && inputEnd_) {
+        // The coded bytes ended: after a whole frame that is the end, else the data is cut.
+        if (inFrame_) {
+          EndedEarly("the compressed body ends too early");
+        } else {
+          done_ = true;
+        }
       } else {
         // 0: a frame ended; another may follow.
         inFrame_ = hint != 0;

@@ -152,20 +152,27 @@ bool WarcReader::Next(WarcHeader& header) {
     }
     blockLeft_ = 0;
     inRecord_ = false;
-    // Every block is followed by two line breaks; anything else means the Content-Length
-    // does not fit the block.
-    const bool whole = Fill(4);
+    // Every block is followed by two line breaks (bare line feeds from some writers); anything
+    // else means the Content-Length does not fit the block.
+    const bool whole = Fill(2);
     if (!failure_.empty()) return false;
-    if (!whole) {
+    const std::string_view next(buffer_.get() + begin_, std::min<std::size_t>(end_ - begin_, 4));
+    if (whole && next.starts_with("\n\n")) {
+      begin_ += 2;
+    } else if (Fill(4) && std::memcmp(buffer_.get() + begin_, "\r\n\r\n", 4) == 0) {
+      begin_ += 4;
+    } else if (!failure_.empty()) {
+      return false;
+    } else if (end_ - begin_ < 4 &&
+               std::string_view("\r\n\r\n")
+                   .starts_with(std::string_view(buffer_.get() + begin_, end_ - begin_))) {
       Fail("the record is cut short: the two line breaks after its block are missing");
       return false;
-    }
-    if (std::memcmp(buffer_.get() + begin_, "\r\n\r\n", 4) != 0) {
+    } else {
       Fail("its block does not end where its Content-Length of " + std::to_string(blockLength_) +
            " says: no two line breaks follow");
       return false;
     }
-    begin_ += 4;
   }
   // The end of the file where a record may begin is the end of the archive.
   if (!Fill(1)) {

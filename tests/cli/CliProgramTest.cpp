@@ -31,6 +31,19 @@ using testing::TempDir;
 // One gzip member, as the gzip program writes it.
 std::string GzipMember(std::string_view text) { return test::Compress(text, test::Wrapping::Gzip); }
 
+// Counts, on a thread of its own, the NUL bytes that come through the named pipe at path.
+std::thread CountNuls(const std::string& path, std::size_t& count) {
+  return std::thread([path, &count] {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t i = 0; i < n; ++i) count += buffer[i] == '\0';
+    }
+    ::close(fd);
+  });
+}
+
 struct ProgramRun {
   int status = -1;
   std::string out;
@@ -406,15 +419,7 @@ TEST(CliProgram, StreamingKeepsMemoryConstant) {
   const std::string out = dir.File("links.out");
   ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
   std::size_t written = 0;
-  std::thread reader([&] {
-    const int fd = ::open(out.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t i = 0; i < n; ++i) written += buffer[i] == '\0';
-    }
-    ::close(fd);
-  });
+  std::thread reader = CountNuls(out, written);
   const auto run = RunProgram(dir, {"--unsorted", "--keep-duplicates", "-0", fifo}, "", false,
                               rlim_t{256} << 20, out);
   writer.join();
@@ -480,15 +485,7 @@ TEST(CliProgram, WarcPairsStreamInConstantMemory) {
   const std::string out = dir.File("pairs.out");
   ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
   std::size_t pairs = 0;
-  std::thread reader([&] {
-    const int fd = ::open(out.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t i = 0; i < n; ++i) pairs += buffer[i] == '\0';
-    }
-    ::close(fd);
-  });
+  std::thread reader = CountNuls(out, pairs);
   const auto run =
       RunProgram(dir, {"--warc", "--pairs", "--unsorted", "--keep-duplicates", "-0", path}, "",
                  false, rlim_t{256} << 20, out);

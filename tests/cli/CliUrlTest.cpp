@@ -109,6 +109,9 @@ TEST_F(CliUrl, SearchesThePageWithTheCompletedAddressAsBase) {
       {{"--url", "http://" + Address("/empty")}, {}},
       {{"-z", "--url", Address("/links.gz")}, {"http://one/", "http://two/"}},
       {{"-z", "--url", page}, {}, 1, "linkrake-cli: " + page + ": not in gzip format\n"},
+      // Pairs name the page by the address it finally came from.
+      {{"--pairs", "--kind", "http", "--url", "http://" + Address("/moved")},
+       {page + "\thttp://other.example/"}},
   };
   for (const auto& c : cases) {
     const auto result = RunCliWith(c.args);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zstd.h>
 
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ std::vector<Page> ReadPages(const std::string& archive, std::size_t inMemory, bo
     if (pages.InMemory()) {
       page.bytes = pages.Bytes();
     } else {
-      char buffer[777];
+      char buffer[61];  // smaller than what a coder may hold back
       for (std::size_t n; (n = pages.Stream().Read(buffer, sizeof buffer)) > 0;) {
         page.bytes.append(buffer, n);
       }
@@ -68,6 +69,10 @@ TEST(WarcPages, PayloadsLargerThanTheBoundAreStreamedWithTheSameBytes) {
   broken[broken.size() - 6] ^= 0x55;  // the CRC no longer fits: known only at the end
   const std::string cut = test::Compress(text, test::Wrapping::Gzip);
   const std::string half = cut.substr(0, cut.size() / 2);
+  const std::string run = "<a href=\"r\">" + std::string(200000, 'y');
+  const std::string gzippedRun = test::Compress(run, test::Wrapping::Gzip);
+  std::string zstdRun(ZSTD_compressBound(run.size()), '\0');
+  zstdRun.resize(ZSTD_compress(zstdRun.data(), zstdRun.size(), run.data(), run.size(), 3));
   struct Case {
     const char* what;
     std::string record;
@@ -89,7 +94,11 @@ TEST(WarcPages, PayloadsLargerThanTheBoundAreStreamedWithTheSameBytes) {
        text, true},
       {"broken gzip", Response("http://a/6", "Content-Encoding: gzip\r\n", broken), broken, false},
       {"cut gzip", Response("http://a/7", "Content-Encoding: gzip\r\n", half), half, false},
-      {"bad chunks", Response("http://a/8", "Transfer-Encoding: chunked\r\n", text), text, false},
+      // Much output from little input, read in small pieces.
+      {"gzip of a run", Response("http://a/8", "Content-Encoding: gzip\r\n", gzippedRun), run,
+       true},
+      {"zstd of a run", Response("http://a/9", "Content-Encoding: zstd\r\n", zstdRun), run, true},
+      {"bad chunks", Response("http://a/10", "Transfer-Encoding: chunked\r\n", text), text, false},
   };
   for (const std::size_t bound : {std::size_t{100}, WarcPages::kInMemory}) {
     std::string archive;
@@ -112,12 +121,15 @@ TEST(WarcPages, ATruncatedRecordIsDecodedAsFarAsItGoes) {
   const std::string archive =
       Response("http://t/", "Content-Encoding: gzip\r\n", coded.substr(0, coded.size() / 2),
                "WARC-Truncated: length\r\n");
-  for (const std::size_t bound : {std::size_t{10}, WarcPages::kInMemory}) {
-    const std::vector<Page> pages = ReadPages(archive, bound);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_GT(pages[0].bytes.size(), 0u);
-    EXPECT_EQ(pages[0].bytes, text.substr(0, pages[0].bytes.size()));
-  }
+  const std::vector<Page> whole = ReadPages(archive, WarcPages::kInMemory);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_GT(whole[0].bytes.size(), 0u);
+  EXPECT_EQ(whole[0].bytes, text.substr(0, whole[0].bytes.size()));
+  // Streamed in small reads, the output zlib still holds once its input has ended comes too.
+  const std::vector<Page> streamed = ReadPages(archive, 10);
+  ASSERT_EQ(streamed.size(), 1u);
+  EXPECT_FALSE(streamed[0].inMemory);
+  EXPECT_EQ(streamed[0].bytes, whole[0].bytes);
 }
 
 // A page read only in part (a 0x1A ends it) leaves the archive where the next record begins;
@@ -146,6 +158,19 @@ TEST(WarcPages, APageReadInPartLeavesTheNextRecordWhole) {
   EXPECT_FALSE(cutPages.Next());
   EXPECT_EQ(cutPages.FailureOffset(), 0u);
   EXPECT_NE(cutPages.FailureReason().find("cut short"), std::string::npos);
+}
+
+// Some writers end lines with bare line feeds, the header lines and the two after a block too.
+TEST(WarcPages, BareLineFeedsEndLinesToo) {
+  const std::string archive =
+      "WARC/1.0\nWARC-Type: response\nWARC-Target-URI: http://lf/\nContent-Length: 42\n\n"
+      "HTTP/1.1 200 OK\nContent-Type: text/html\n\nx\n\n"
+      "WARC/1.0\nWARC-Type: resource\nWARC-Target-URI: http://lf/2\nContent-Length: 1\n\ny\n\n";
+  const std::vector<Page> pages = ReadPages(archive, WarcPages::kInMemory);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].bytes, "x");
+  EXPECT_EQ(pages[1].address, "http://lf/2");
+  EXPECT_EQ(pages[1].bytes, "y");
 }
 
 }  // namespace
