@@ -120,9 +120,11 @@ struct ParallelGunzip::Piece {
   OutBuffer out;
 
   void Inflate(libdeflate_decompressor* inflater, const unsigned char* window, std::size_t size,
-               std::size_t bound) {
+               std::size_t bound, std::size_t outputBound) {
     std::size_t at = from;
-    while (at < to) {
+    // Data that inflates a hundredfold would otherwise fill memory: a piece stops at its share
+    // of the window's output, and the rest of the window waits for the next round.
+    while (at < to && out.size < outputBound) {
       std::size_t used = 0;
       const std::size_t outAt = out.size;
       if (InflateMember(inflater, window + at, size - at, out, bound, used) != Outcome::Done) {
@@ -178,7 +180,7 @@ void ParallelGunzip::Help(unsigned i) {
     }
     if (pieces_[i].from < pieces_[i].to) {
       pieces_[i].Inflate(static_cast<libdeflate_decompressor*>(decompressors_[i]), buffer_.data(),
-                         buffer_.size(), options_.memberBound);
+                         buffer_.size(), options_.memberBound, options_.windowOutput / threads_);
     }
     {
       std::lock_guard lock(helpMutex_);
@@ -294,7 +296,7 @@ bool ParallelGunzip::InflateWindow() {
   }
   helpChanged_.notify_all();
   pieces[0].Inflate(static_cast<libdeflate_decompressor*>(decompressors_[0]), window, size,
-                    options_.memberBound);
+                    options_.memberBound, options_.windowOutput / threads_);
   {
     std::unique_lock lock(helpMutex_);
     helpChanged_.wait(lock, [&] { return piecesLeft_ == 0; });
@@ -315,12 +317,14 @@ bool ParallelGunzip::InflateWindow() {
   std::deque<Piece::Member> ownMembers;  // stays where it is as it grows
   bool whole = true;
   std::size_t at = pos_;
-  while (at < size) {
+  std::size_t chained = 0;
+  while (at < size && chained < options_.windowOutput) {
     const auto found = byStart.find(at);
     if (found != byStart.end()) {
       const Piece& piece = pieces[found->second.first];
       const Piece::Member& member = piece.members[found->second.second];
       chain.emplace_back(&member, &piece.out);
+      chained += member.outSize;
       at = member.end;
       continue;
     }
@@ -336,6 +340,7 @@ bool ParallelGunzip::InflateWindow() {
     }
     ownMembers.push_back({at, at + used, outAt, own.size - outAt});
     chain.emplace_back(&ownMembers.back(), &own);
+    chained += ownMembers.back().outSize;
     at += used;
   }
   std::size_t total = 0;

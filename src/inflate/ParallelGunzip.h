@@ -34,6 +34,7 @@ class ParallelGunzip {
     std::size_t window = std::size_t{256} << 10;       // compressed bytes inflated at once
     std::size_t memberBound = std::size_t{4} << 20;    // larger members stream
     std::size_t queued = std::size_t{4} << 20;         // inflated bytes kept ahead of the reader
+    std::size_t windowOutput = std::size_t{8} << 20;   // inflated bytes of a window, about
     std::size_t keepForReplay = std::size_t{8} << 20;  // compressed bytes of a streamed member
     std::size_t streamChunk = std::size_t{1} << 20;  // a streamed member's bytes handed on at once
   };
@@ -81,7 +82,8 @@ class ParallelGunzip {
   // Reads the input until the buffer holds `want` bytes; false at its end or on a failure.
   bool Fill(std::size_t want);
   bool Push(Batch batch);
-  // Inflates the window from pos_; returns false when a member there cannot be inflated whole.
+  // Inflates the window from pos_, as far as its output bound; false when a member at pos_
+  // cannot be inflated whole.
   bool InflateWindow();
   // Streams the member at pos_ through igzip; false when it stops the work.
   bool StreamMember();

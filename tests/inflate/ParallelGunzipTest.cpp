@@ -13,9 +13,15 @@ namespace linkrake {
 namespace {
 
 // Small windows and bounds, so that a few hundred kilobytes reach every path: pieces, members
-// cut by the window, members streamed because of their output or their compressed size, and
-// damaged streamed members both still held and already let go.
-constexpr ParallelGunzip::Options kSmall{3, 4096, 64 * 1024, 16 * 1024, 40 * 1024, 8192};
+// cut by the window, windows whose output passes the bound, members streamed because of their
+// output or their compressed size, and damaged streamed members both still held and let go.
+constexpr ParallelGunzip::Options kSmall{.threads = 3,
+                                         .window = 4096,
+                                         .memberBound = 64 * 1024,
+                                         .queued = 16 * 1024,
+                                         .windowOutput = 48 * 1024,
+                                         .keepForReplay = 40 * 1024,
+                                         .streamChunk = 8192};
 
 std::string GzipMember(const std::string& bytes, int level) {
   z_stream stream{};
