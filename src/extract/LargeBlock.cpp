@@ -24,8 +24,8 @@ void LargeBlockFree::operator()(char* block) const {
   }
 }
 
-LargeBlock AllocateLargeBlock(std::size_t size) {
-  const std::size_t length = LargeBlockMappedLength(size);
+LargeBlock AllocateLargeBlock(std::size_t size, bool huge) {
+  const std::size_t length = huge ? LargeBlockMappedLength(size) : 0;
   if (length == 0) {
     void* block = std::malloc(size ? size : 1);
     if (!block) throw std::bad_alloc();

@@ -29,7 +29,9 @@ char* LinkList::Reserve(std::size_t size) {
     return blocks_.back().get();
   }
   if (spare_.empty()) {
-    blocks_.push_back(AllocateLargeBlock(kBlockSize));
+    // A list's first block on small pages: the pages of an archive, thousands of lists with a
+    // few links each, would each have the kernel clear a whole huge page otherwise.
+    blocks_.push_back(AllocateLargeBlock(kBlockSize, !blocks_.empty()));
   } else {
     blocks_.push_back(std::move(spare_.back()));
     spare_.pop_back();
