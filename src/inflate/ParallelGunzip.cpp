@@ -48,7 +48,7 @@ struct ParallelGunzip::OutBuffer {
   void Room(std::size_t more) {
     if (size + more <= capacity) return;
     const std::size_t grown = std::max(size + more, capacity + capacity / 2);
-    auto bigger = std::make_unique<unsigned char[]>(grown);
+    auto bigger = std::make_unique_for_overwrite<unsigned char[]>(grown);
     if (size != 0) std::memcpy(bigger.get(), data.get(), size);
     data = std::move(bigger);
     capacity = grown;
@@ -120,11 +120,14 @@ struct ParallelGunzip::Piece {
   OutBuffer out;
 
   void Inflate(libdeflate_decompressor* inflater, const unsigned char* window, std::size_t size,
-               std::size_t bound, std::size_t outputBound) {
+               std::size_t bound, std::size_t outputBound, bool moreInput) {
     std::size_t at = from;
     // Data that inflates a hundredfold would otherwise fill memory: a piece stops at its share
     // of the window's output, and the rest of the window waits for the next round.
     while (at < to && out.size < outputBound) {
+      // A member no other follows in the window is most likely cut by its end: it waits for
+      // the next window rather than being inflated in vain.
+      if (moreInput && NextLookAlike(window, at + kSmallestMember, size) == size) return;
       std::size_t used = 0;
       const std::size_t outAt = out.size;
       if (InflateMember(inflater, window + at, size - at, out, bound, used) != Outcome::Done) {
@@ -180,7 +183,8 @@ void ParallelGunzip::Help(unsigned i) {
     }
     if (pieces_[i].from < pieces_[i].to) {
       pieces_[i].Inflate(static_cast<libdeflate_decompressor*>(decompressors_[i]), buffer_.data(),
-                         buffer_.size(), options_.memberBound, options_.windowOutput / threads_);
+                         buffer_.size(), options_.memberBound, options_.windowOutput / threads_,
+                         !inputEnd_);
     }
     {
       std::lock_guard lock(helpMutex_);
@@ -190,10 +194,20 @@ void ParallelGunzip::Help(unsigned i) {
   }
 }
 
-std::string ParallelGunzip::FreshBytes() {
+void ParallelGunzip::Bytes::resize(std::size_t size) {
+  if (size > capacity_) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(size);
+    if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = size;
+  }
+  size_ = size;
+}
+
+ParallelGunzip::Bytes ParallelGunzip::FreshBytes() {
   std::lock_guard lock(mutex_);
   if (spare_.empty()) return {};
-  std::string bytes = std::move(spare_.back());
+  Bytes bytes = std::move(spare_.back());
   spare_.pop_back();
   return bytes;
 }
@@ -296,7 +310,7 @@ bool ParallelGunzip::InflateWindow() {
   }
   helpChanged_.notify_all();
   pieces[0].Inflate(static_cast<libdeflate_decompressor*>(decompressors_[0]), window, size,
-                    options_.memberBound, options_.windowOutput / threads_);
+                    options_.memberBound, options_.windowOutput / threads_, !inputEnd_);
   {
     std::unique_lock lock(helpMutex_);
     helpChanged_.wait(lock, [&] { return piecesLeft_ == 0; });
@@ -369,6 +383,7 @@ bool ParallelGunzip::StreamMember() {
   std::uint64_t given = 0;
   std::uint64_t memberOffset = base_ + pos_;
   Batch batch;
+  batch.bytes = FreshBytes();
   batch.bytes.resize(options_.streamChunk);
   std::size_t filled = 0;
   bool first = true;
@@ -380,6 +395,7 @@ bool ParallelGunzip::StreamMember() {
     given += filled;
     const bool ok = Push(std::move(batch));
     batch = Batch{};
+    batch.bytes = FreshBytes();
     batch.bytes.resize(options_.streamChunk);
     filled = 0;
     return ok;
@@ -461,7 +477,7 @@ std::size_t ParallelGunzip::Read(char* into, std::size_t size) {
         handOver_ = handOverAtEnd_;
         break;
       }
-      if (current_.bytes.capacity() != 0 && spare_.empty()) {
+      if (current_.bytes.capacity() != 0 && spare_.size() < 4) {
         spare_.push_back(std::move(current_.bytes));
       }
       current_ = std::move(queue_.front());

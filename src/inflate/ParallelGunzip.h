@@ -64,8 +64,30 @@ class ParallelGunzip {
   bool DamageIsCutShort() const { return cutShort_; }
 
  private:
+  // Bytes grown without clearing them first, and kept for the next batch.
+  class Bytes {
+   public:
+    Bytes() = default;
+    Bytes(Bytes&& other) noexcept { *this = std::move(other); }
+    Bytes& operator=(Bytes&& other) noexcept {
+      data_ = std::move(other.data_);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+      return *this;
+    }
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    void resize(std::size_t size);
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
   struct Batch {
-    std::string bytes;
+    Bytes bytes;
     std::vector<std::pair<std::size_t, std::uint64_t>> members;  // (offset in bytes, file offset)
     std::uint64_t membersEnded = 0;
   };
@@ -78,7 +100,7 @@ class ParallelGunzip {
   void Run();
   // The helpers' loop: piece i of each window the coordinator hands out.
   void Help(unsigned i);
-  std::string FreshBytes();
+  Bytes FreshBytes();
   // Reads the input until the buffer holds `want` bytes; false at its end or on a failure.
   bool Fill(std::size_t want);
   bool Push(Batch batch);
@@ -112,7 +134,7 @@ class ParallelGunzip {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Batch> queue_;
-  std::vector<std::string> spare_;  // batch bytes read, for the next batches
+  std::vector<Bytes> spare_;  // batch bytes read, for the next batches
   std::size_t queuedBytes_ = 0;
   bool finished_ = false;
   bool stop_ = false;
