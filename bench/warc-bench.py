@@ -73,7 +73,8 @@ def warcio_modules(folder):
 
 
 def measure(argv, out, stdin=None, shell=False):
-    """Wall seconds and the peak resident memory (MiB) of the process and what it waited for."""
+    """Wall seconds, the peak resident memory (MiB), standard error and the CPU seconds of the
+    process and of what it waited for."""
     with open(out, "wb") as sink, tempfile.TemporaryFile() as err:
         started = time.monotonic()
         process = subprocess.Popen(argv, stdout=sink, stderr=err, stdin=stdin, shell=shell)
@@ -84,7 +85,7 @@ def measure(argv, out, stdin=None, shell=False):
         message = err.read().decode("utf-8", "replace")
     if process.returncode != 0:
         raise RuntimeError(f"{argv}: exit {process.returncode}: {message[-500:]}")
-    return seconds, usage.ru_maxrss / 1024, message
+    return seconds, usage.ru_maxrss / 1024, message, usage.ru_utime + usage.ru_stime
 
 
 def lines(path):
@@ -124,23 +125,26 @@ def main():
         records = 0
         times = {name: [] for name, _ in tools}
         peaks = {name: [] for name, _ in tools}
+        cpus = {name: [] for name, _ in tools}
         counts = {}
         for _ in range(args.rounds):
             for name, argv in tools:
-                seconds, peak, message = measure(argv, out)
+                seconds, peak, message, cpu = measure(argv, out)
                 times[name].append(seconds)
+                cpus[name].append(cpu)
                 peaks[name].append(peak)
                 if name.startswith("warcio"):
                     records = int(message.split("warcio: ")[1].split()[0])
                 if name not in counts:
                     counts[name] = lines(out) if not name.startswith("zcat") else 0
         print(f"| program | s (median of {args.rounds}) | MB/s of .warc.gz | records/s | "
-              "peak memory (MiB) | lines out |")
-        print("|---|---:|---:|---:|---:|---:|")
+              "CPU s | peak memory (MiB) | lines out |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
         for name, _ in tools:
             t = statistics.median(times[name])
             print(f"| {name} | {t:.2f} | {size / 1e6 / t:.0f} | {records / t:.0f} | "
-                  f"{statistics.median(peaks[name]):.0f} | {counts[name] or '-'} |")
+                  f"{statistics.median(cpus[name]):.2f} | {statistics.median(peaks[name]):.0f} | "
+                  f"{counts[name] or '-'} |")
         base = statistics.median(times["linkrake-cli --warc"])
         pairs = statistics.median(times["linkrake-cli --warc --pairs"])
         for other in ("zcat", "warcio peer (node)"):
@@ -153,7 +157,7 @@ def main():
         repeat = max(1, round(args.stream_gb * 1e9 / size))
         loop = "for i in $(seq %d); do cat %s; done | %s --warc --pairs --unsorted " \
                "--keep-duplicates" % (repeat, " ".join(f"'{a}'" for a in archives), cli)
-        seconds, peak, _ = measure(["bash", "-c", loop], os.devnull)
+        seconds, peak, _, _ = measure(["bash", "-c", loop], os.devnull)
         print(f"stream of {repeat * size / 1e9:.2f} GB of .warc.gz through a pipe, "
               f"--warc --pairs --unsorted --keep-duplicates: {seconds:.1f} s, "
               f"{repeat * size / 1e6 / seconds:.0f} MB/s, peak memory {peak:.0f} MiB")

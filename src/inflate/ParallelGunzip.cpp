@@ -477,7 +477,7 @@ std::size_t ParallelGunzip::Read(char* into, std::size_t size) {
         handOver_ = handOverAtEnd_;
         break;
       }
-      if (current_.bytes.capacity() != 0 && spare_.size() < 4) {
+      if (current_.bytes.capacity() != 0 && spare_.size() < 2) {
         spare_.push_back(std::move(current_.bytes));
       }
       current_ = std::move(queue_.front());

@@ -31,10 +31,10 @@ class ParallelGunzip {
  public:
   struct Options {
     unsigned threads = 0;                              // 0: one a core
-    std::size_t window = std::size_t{256} << 10;       // compressed bytes inflated at once
+    std::size_t window = std::size_t{128} << 10;       // compressed bytes inflated at once
     std::size_t memberBound = std::size_t{4} << 20;    // larger members stream
-    std::size_t queued = std::size_t{4} << 20;         // inflated bytes kept ahead of the reader
-    std::size_t windowOutput = std::size_t{8} << 20;   // inflated bytes of a window, about
+    std::size_t queued = std::size_t{2} << 20;         // inflated bytes kept ahead of the reader
+    std::size_t windowOutput = std::size_t{2} << 20;   // inflated bytes of a window, about
     std::size_t keepForReplay = std::size_t{8} << 20;  // compressed bytes of a streamed member
     std::size_t streamChunk = std::size_t{1} << 20;  // a streamed member's bytes handed on at once
   };
