@@ -344,8 +344,11 @@ bool ParallelGunzip::InflateWindow() {
     }
     std::size_t used = 0;
     const std::size_t outAt = own.size;
+    // Not again where a piece failed, nor where no other member follows in the window (it
+    // is cut by the window's end, or larger than a window: streamed then).
     const bool tried = std::any_of(pieces.begin(), pieces.end(),
-                                   [&](const Piece& piece) { return piece.stoppedAt == at; });
+                                   [&](const Piece& piece) { return piece.stoppedAt == at; }) ||
+                       (!inputEnd_ && NextLookAlike(window, at + kSmallestMember, size) == size);
     if (tried ||
         InflateMember(static_cast<libdeflate_decompressor*>(decompressors_[0]), window + at,
                       size - at, own, options_.memberBound, used) != Outcome::Done) {
