@@ -64,6 +64,9 @@ def crawl(docs, work, quota_mb):
 
 
 def warcio_modules(folder):
+    for program in ("node", "npm", "zcat"):
+        if shutil.which(program) is None:
+            sys.exit(f"warc-bench.py: {program} is not installed (scripts/deps.sh bench)")
     modules = os.path.join(folder, "node_modules")
     if not os.path.exists(os.path.join(modules, "warcio", "package.json")):
         os.makedirs(folder, exist_ok=True)

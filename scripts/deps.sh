@@ -16,7 +16,7 @@ declare -A group=(
            libclang-rt-14-dev parallel wget python3 brotli zstd python3-distributed"
   [desktop]="xvfb xauth openbox xdotool xclip"
   [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"
-  [bench]="ripgrep"
+  [bench]="ripgrep wget nodejs"
 )
 want=("${cli[@]}")
 groups=("$@")
