@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -76,6 +77,23 @@ class PageEvents : public ISearchEvents {
 
  private:
   ISearchEvents& events_;
+};
+
+// Counts the bytes read from another source: how far through an archive the reading is.
+class CountedSource : public IByteSource {
+ public:
+  explicit CountedSource(IByteSource& from) : from_(from) {}
+  std::size_t Read(char* into, std::size_t size) override {
+    const std::size_t got = from_.Read(into, size);
+    count += got;
+    return got;
+  }
+  bool Failed() const override { return from_.Failed(); }
+  std::string FailureReason() const override { return from_.FailureReason(); }
+  std::uint64_t count = 0;
+
+ private:
+  IByteSource& from_;
 };
 
 // "12 response records searched, 3 passed over; 12 request records passed over; ..."
@@ -235,8 +253,17 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
   };
   // Every page of an archive is searched as an input of its own, with its address as base.
   PageEvents pageEvents(events);
-  auto searchArchive = [&](IByteSource& file, const std::string& name) {
+  // length: the archive's size in bytes, when known; the bar then follows the bytes read.
+  auto searchArchive = [&](IByteSource& archive, const std::string& name, std::uint64_t length) {
+    CountedSource file(archive);
     WarcPages pages(file, options.allRecords);
+    constexpr int kBarEnd = 1000;
+    events.SetRange(0, kBarEnd);
+    auto showProgress = [&] {
+      if (drawProgress && length != 0) {
+        events.SetPos(static_cast<int>(std::min(file.count, length) * kBarEnd / length));
+      }
+    };
     SearchOptions pageSearch = search;
     pageSearch.watchProgress = false;
     // Counted once: the system is asked again for every page otherwise.
@@ -260,12 +287,15 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         return;
       }
       if (!join(found, name)) return;
+      showProgress();
     }
     if (pages.Failed()) {
       fail(name + ": record at byte " + std::to_string(pages.FailureOffset()) + ": " +
            pages.FailureReason());
       return;
     }
+    showProgress();
+    events.EndProgress();
     if (options.progress == ProgressMode::Always) {
       events.Print(name + ": " + RecordCounts(pages.Counts()));
     }
@@ -280,7 +310,8 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         return;
       }
       FdByteSource bytes(fd);
-      searchArchive(bytes, path);
+      searchArchive(bytes, path,
+                    S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0);
       return;
     }
     CliInput input(options.decompress);
@@ -306,10 +337,13 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     if (path == "-" && options.warc) {
       if (&in == &std::cin) {
         FdByteSource bytes(STDIN_FILENO);
-        searchArchive(bytes, std::string(kStandardInputName));
+        struct stat status {};
+        const bool regular = ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+        searchArchive(bytes, std::string(kStandardInputName),
+                      regular ? static_cast<std::uint64_t>(status.st_size) : 0);
       } else {
         StreamByteSource bytes(in);
-        searchArchive(bytes, std::string(kStandardInputName));
+        searchArchive(bytes, std::string(kStandardInputName), 0);
       }
     } else if (path == "-") {
       CliInput input(options.decompress);

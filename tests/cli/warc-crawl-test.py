@@ -603,6 +603,11 @@ def check_outputs(work, docs, edges):
     check(set(links.split(b"\n")[:-1]) ==
           {line.partition(b"\t")[2] for line in unique.split(b"\n")[:-1]},
           "the list is the links of the pairs")
+    # The bar follows the archive's bytes; the records of each type are counted.
+    rc, _, err = run(["--warc", "--progress", docs])
+    text = err.decode()
+    check(rc == 0 and "100%" in text and re.search(r"response records: [1-9]\d* searched", text)
+          and "request records: 0 searched" in text, f"--progress over an archive ({err!r})")
     # Standard input reads the same.
     rc, piped, _ = run(["--warc", "--pairs", "-"], stdin=open(edges, "rb").read())
     check(piped == run(["--warc", "--pairs", edges])[1], "an archive on standard input")
