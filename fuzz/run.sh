@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(SearchFuzzer ExclusionFuzzer SaveFormatsFuzzer WarcFuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(SearchFuzzer ExclusionFuzzer SaveFormatsFuzzer WarcFuzzer InflateFuzzer)
 jobs=${LINKRAKE_JOBS:-$(nproc)}
 
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DLINKRAKE_FUZZ=ON >/dev/null

@@ -26,7 +26,7 @@ GzipStream::GzipStream(IByteSource& compressed, std::string prefix,
   if (own && !Refill()) return;  // empty, or the read failed
   const std::size_t have = own ? stream_.avail_in : prefix.size();
   // Input of one read block or less is inflated here sooner than threads are started.
-  if (parallel != nullptr && have >= kBlock && !inputEnd_) {
+  if (parallel != nullptr && have >= std::min(kBlock, parallel->smallestInput) && !inputEnd_) {
     if (own) prefix.assign(reinterpret_cast<const char*>(buffer_.get()), have);
     stream_.avail_in = 0;
     inputRead_ = 0;

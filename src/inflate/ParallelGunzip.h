@@ -37,6 +37,8 @@ class ParallelGunzip {
     std::size_t windowOutput = std::size_t{2} << 20;   // inflated bytes of a window, about
     std::size_t keepForReplay = std::size_t{8} << 20;  // compressed bytes of a streamed member
     std::size_t streamChunk = std::size_t{1} << 20;  // a streamed member's bytes handed on at once
+    // Input shorter than this is inflated on the reader's thread, sooner than threads start.
+    std::size_t smallestInput = std::size_t{64} << 10;
   };
 
   // `prefix`: the input's first bytes, already read from `compressed` by the owner.
