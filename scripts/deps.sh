@@ -5,17 +5,18 @@
 # desktop (the check in a real X session), package (the Debian packages and their checks),
 # bench (the speed comparison), cli-only (the command-line tool alone, without Qt).
 set -euo pipefail
-# Web archives (--warc) need brotli and zstd to decode pages sent in those codings.
+# Web archives (--warc) need brotli and zstd to decode pages sent in those codings; gzip input
+# is inflated on every core with libdeflate, and large members with ISA-L.
 cli=(cmake ninja-build g++ pkg-config libcurl4-openssl-dev zlib1g-dev liburiparser-dev
-     libbrotli-dev libzstd-dev)
+     libbrotli-dev libzstd-dev libdeflate-dev libisal-dev)
 declare -A group=(
   [build]="qt6-base-dev"
   [cli-only]=""
   [tests]="libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev clang-14
-           libclang-rt-14-dev parallel wget python3 brotli zstd"
+           libclang-rt-14-dev parallel wget python3 brotli zstd python3-distributed"
   [desktop]="xvfb xauth openbox xdotool xclip x11-utils"
   [package]="qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils"
-  [bench]="ripgrep"
+  [bench]="ripgrep wget nodejs"
 )
 want=("${cli[@]}")
 groups=("$@")

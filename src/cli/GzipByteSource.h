@@ -1,43 +1,36 @@
 #pragma once
-#include <zlib.h>
-
 #include <memory>
 #include <string>
 
 #include "extract/ByteSources.h"
+#include "inflate/GzipStream.h"
+#include "inflate/ParallelGunzip.h"
 
 namespace linkrake {
 
 // The bytes of gzip data read from another source, decompressed as they are read: memory stays
 // the same whatever the size. Several gzip members one after the other (as crawl archives are
-// stored) are one input. Data that is not gzip, is corrupt or ends inside a member fails, with
-// the reason.
+// stored) are one input, inflated on every core when it is larger than a read block. Data that
+// is not gzip, is corrupt or ends inside a member fails, with the reason.
 class GzipByteSource : public IByteSource {
  public:
-  explicit GzipByteSource(IByteSource& compressed);
-  ~GzipByteSource() override;
-  GzipByteSource(const GzipByteSource&) = delete;
-  GzipByteSource& operator=(const GzipByteSource&) = delete;
+  // `parallel` null: zlib alone.
+  explicit GzipByteSource(IByteSource& compressed,
+                          const ParallelGunzip::Options* parallel = &kParallelDefaults)
+      : compressed_(compressed), parallel_(parallel) {}
+  static constexpr ParallelGunzip::Options kParallelDefaults{};
 
   std::size_t Read(char* into, std::size_t size) override;
-  bool Failed() const override { return !failure_.empty(); }
-  std::string FailureReason() const override { return failure_; }
+  bool Failed() const override {
+    return stream_ != nullptr && stream_->GetDamage() != GzipStream::Damage::None;
+  }
+  std::string FailureReason() const override;
 
  private:
-  // Refills the compressed bytes; false at the end of the input or after a failure.
-  bool Refill();
-  void Fail(std::string reason);
-
   IByteSource& compressed_;
-  z_stream stream_{};
-  bool ready_ = false;          // inflateInit2 succeeded
-  bool compressedEnd_ = false;  // the compressed source has nothing more
-  bool inMember_ = false;       // a member has begun and not yet ended
-  bool anyMember_ = false;      // a member has begun at all
-  long long membersDone_ = 0;
-  bool done_ = false;
-  std::string failure_;
-  std::unique_ptr<unsigned char[]> buffer_;
+  const ParallelGunzip::Options* parallel_;
+  // Begun at the first read, so that nothing is read before the input is searched.
+  std::unique_ptr<GzipStream> stream_;
 };
 
 }  // namespace linkrake

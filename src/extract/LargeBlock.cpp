@@ -32,8 +32,8 @@ void LargeBlockFree::operator()(char* block) const {
   MemoryBudget::Give(charged);
 }
 
-LargeBlock AllocateLargeBlock(std::size_t size) {
-  const std::size_t length = LargeBlockMappedLength(size);
+LargeBlock AllocateLargeBlock(std::size_t size, bool huge) {
+  const std::size_t length = huge ? LargeBlockMappedLength(size) : 0;
   const std::size_t charge = length ? length : size;
   MemoryBudget::Take(charge);
   if (length == 0) {

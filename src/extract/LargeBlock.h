@@ -17,7 +17,11 @@ struct LargeBlockFree {
 };
 using LargeBlock = std::unique_ptr<char[], LargeBlockFree>;
 
-LargeBlock AllocateLargeBlock(std::size_t size);
+// `huge`: a block of a huge page or more is mapped on its own and advised to the kernel for
+// huge pages, each cleared whole when first touched; without, it comes from the heap, which
+// gives it again without the kernel (a list that may hold only a few links takes its first
+// block so).
+LargeBlock AllocateLargeBlock(std::size_t size, bool huge = true);
 
 // The same for a growing vector of a store's items.
 template <class T>

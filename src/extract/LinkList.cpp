@@ -21,7 +21,9 @@ char* LinkList::Reserve(std::size_t size) {
     ownBlock_ = true;
     return blocks_.back().get();
   }
-  blocks_.push_back(AllocateLargeBlock(kBlockSize));
+  // A list's first block on small pages: the pages of an archive, thousands of lists with a few
+  // links each, would each have the kernel clear a whole huge page otherwise.
+  blocks_.push_back(AllocateLargeBlock(kBlockSize, !blocks_.empty()));
   free_ = blockStart_ = blocks_.back().get();
   freeSize_ = kBlockSize;
   return free_;

@@ -1,7 +1,6 @@
 #include "warc/WarcBytes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -9,17 +8,13 @@ namespace linkrake {
 namespace {
 
 constexpr std::size_t kFileBlock = std::size_t{1} << 16;
-// zlib's window size, plus 16: gzip members only.
-constexpr int kGzipOnly = 15 + 16;
 
 }  // namespace
 
-WarcBytes::WarcBytes(IByteSource& file)
-    : file_(file), buffer_(std::make_unique<unsigned char[]>(kFileBlock)) {}
+WarcBytes::WarcBytes(IByteSource& file, const ParallelGunzip::Options* parallel)
+    : file_(file), parallel_(parallel), buffer_(std::make_unique<char[]>(kFileBlock)) {}
 
-WarcBytes::~WarcBytes() {
-  if (ready_) inflateEnd(&stream_);
-}
+WarcBytes::~WarcBytes() = default;
 
 void WarcBytes::Fail(std::string reason) {
   if (failure_.empty()) failure_ = std::move(reason);
@@ -28,7 +23,7 @@ void WarcBytes::Fail(std::string reason) {
 
 bool WarcBytes::Refill() {
   if (fileEnd_) return false;
-  const std::size_t got = file_.Read(reinterpret_cast<char*>(buffer_.get()), kFileBlock);
+  const std::size_t got = file_.Read(buffer_.get(), kFileBlock);
   if (file_.Failed()) {
     const std::string reason = file_.FailureReason();
     Fail(reason.empty() ? "read error, the input could not be read to its end" : reason);
@@ -37,10 +32,7 @@ bool WarcBytes::Refill() {
   // A source gives fewer bytes than asked only at its end.
   if (got < kFileBlock) fileEnd_ = true;
   bufferUsed_ = got;
-  fileRead_ += got;
   plainNext_ = 0;
-  stream_.next_in = buffer_.get();
-  stream_.avail_in = static_cast<uInt>(got);
   return got != 0;
 }
 
@@ -48,15 +40,13 @@ std::size_t WarcBytes::Read(char* into, std::size_t size) {
   if (!started_) {
     started_ = true;
     if (!Refill()) return 0;
-    compressed_ = bufferUsed_ >= 2 && buffer_[0] == 0x1f && buffer_[1] == 0x8b;
+    compressed_ = bufferUsed_ >= 2 && buffer_[0] == '\x1f' && buffer_[1] == '\x8b';
     if (compressed_) {
-      ready_ = inflateInit2(&stream_, kGzipOnly) == Z_OK;
-      if (!ready_) Fail("not enough memory to decompress");
+      stream_ =
+          std::make_unique<GzipStream>(file_, std::string(buffer_.get(), bufferUsed_), parallel_);
     }
   }
-  const std::size_t got = compressed_ ? ReadCompressed(into, size) : ReadPlain(into, size);
-  produced_ += got;
-  return got;
+  return compressed_ ? ReadCompressed(into, size) : ReadPlain(into, size);
 }
 
 std::size_t WarcBytes::ReadPlain(char* into, std::size_t size) {
@@ -72,35 +62,32 @@ std::size_t WarcBytes::ReadPlain(char* into, std::size_t size) {
 }
 
 std::size_t WarcBytes::ReadCompressed(char* into, std::size_t size) {
-  std::size_t given = 0;
-  while (given < size && !done_) {
-    if (stream_.avail_in == 0 && !Refill()) {
-      if (done_) break;  // the read failed
-      if (inMember_) Fail("unexpected end of gzip data, the file is cut short");
-      done_ = true;
+  if (done_) return 0;
+  const std::size_t given = stream_->Read(into, size);
+  auto& begun = stream_->Members();
+  members_.insert(members_.end(), begun.begin(), begun.end());
+  begun.clear();
+  using Damage = GzipStream::Damage;
+  switch (stream_->GetDamage()) {
+    case Damage::None:
+    case Damage::Empty:  // the file began with gzip's signature: never empty
       break;
-    }
-    if (!inMember_) {
-      inMember_ = true;
-      members_.emplace_back(produced_ + given, fileRead_ - stream_.avail_in);
-    }
-    const std::size_t want = std::min<std::size_t>(size - given, UINT_MAX);
-    stream_.next_out = reinterpret_cast<unsigned char*>(into + given);
-    stream_.avail_out = static_cast<uInt>(want);
-    const int status = inflate(&stream_, Z_NO_FLUSH);
-    given += want - stream_.avail_out;
-    if (status == Z_STREAM_END) {
-      inMember_ = false;
-      inflateReset(&stream_);
-    } else if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
-      const char* why = stream_.msg != nullptr ? stream_.msg : "invalid data";
-      // zlib's words for bytes that do not begin with gzip's signature.
-      Fail(std::strcmp(why, "incorrect header check") == 0
-               ? std::string("data that is not gzip between the gzip members")
-               : std::string("corrupt gzip data (") + why + ")");
-    } else if (status == Z_MEM_ERROR) {
+    case Damage::ReadFailed:
+      Fail(stream_->Detail().empty() ? "read error, the input could not be read to its end"
+                                     : stream_->Detail());
+      break;
+    case Damage::CutShort:
+      Fail("unexpected end of gzip data, the file is cut short");
+      break;
+    case Damage::NotGzip:
+      Fail("data that is not gzip between the gzip members");
+      break;
+    case Damage::Corrupt:
+      Fail("corrupt gzip data (" + stream_->Detail() + ")");
+      break;
+    case Damage::NoMemory:
       Fail("not enough memory to decompress");
-    }
+      break;
   }
   return given;
 }

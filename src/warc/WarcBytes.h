@@ -1,12 +1,12 @@
 #pragma once
-#include <zlib.h>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "extract/ByteSources.h"
+#include "inflate/GzipStream.h"
+#include "inflate/ParallelGunzip.h"
 
 namespace linkrake {
 
@@ -16,7 +16,11 @@ namespace linkrake {
 // an index would give it.
 class WarcBytes : public IByteSource {
  public:
-  explicit WarcBytes(IByteSource& file);
+  // A compressed file is inflated by GzipStream: on every core when it is larger than a read
+  // block, unless `parallel` is null.
+  explicit WarcBytes(IByteSource& file,
+                     const ParallelGunzip::Options* parallel = &kParallelDefaults);
+  static constexpr ParallelGunzip::Options kParallelDefaults{};
   ~WarcBytes() override;
   WarcBytes(const WarcBytes&) = delete;
   WarcBytes& operator=(const WarcBytes&) = delete;
@@ -38,22 +42,18 @@ class WarcBytes : public IByteSource {
   std::size_t ReadCompressed(char* into, std::size_t size);
 
   IByteSource& file_;
-  std::unique_ptr<unsigned char[]> buffer_;
+  const ParallelGunzip::Options* parallel_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t bufferUsed_ = 0;  // bytes of the buffer read from the file
-  std::uint64_t fileRead_ = 0;  // bytes read from the file in all
-  std::uint64_t produced_ = 0;  // bytes given by Read in all
+  std::size_t plainNext_ = 0;   // plain: the next unread byte of the buffer
   bool fileEnd_ = false;
   bool started_ = false;
   bool compressed_ = false;
-  std::string failure_;
   bool done_ = false;
-  // Compressed: the stream, and the members begun: (position in what Read gives, file offset).
-  z_stream stream_{};
-  bool ready_ = false;
-  bool inMember_ = false;
+  std::string failure_;
+  // Compressed: the members, and where they began: (position in what Read gives, file offset).
+  std::unique_ptr<GzipStream> stream_;
   std::deque<std::pair<std::uint64_t, std::uint64_t>> members_;
-  // Plain: the next unread byte of the buffer.
-  std::size_t plainNext_ = 0;
 };
 
 }  // namespace linkrake
