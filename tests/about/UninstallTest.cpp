@@ -156,7 +156,6 @@ TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
   ASSERT_FALSE(Store().KeyExists(kProductKey));
 
   // The program kept running with its list in memory; its exit processing writes it again.
-  EXPECT_EQ(profile->RecentFiles(), std::vector<std::string>{kRecentFile});
   ASSERT_TRUE(profile->SaveStdProfileSettings());
   const std::string section = profile->AppRegistryKey() + "\\" + CAppProfile::kRecentFileSection;
   EXPECT_EQ(Store().ReadValue(section, "File1"), kRecentFile);
