@@ -7,7 +7,7 @@
 #include "cli/GzipByteSource.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
-#include "output/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 namespace linkrake {
 

@@ -35,7 +35,7 @@
 #include "extract/Messages.h"
 #include "extract/SearchEngine.h"
 #include "extract/SearchInput.h"
-#include "output/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 #include "product/Product.h"
 #include "text/ShownText.h"
 

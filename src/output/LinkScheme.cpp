@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "output/AsciiCase.h"
+#include "text/AsciiCase.h"
 
 namespace linkrake {
 namespace {

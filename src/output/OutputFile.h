@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "output/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 namespace linkrake {
 

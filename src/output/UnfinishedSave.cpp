@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "output/EndingSignals.h"
+#include "posix/EndingSignals.h"
 
 namespace linkrake {
 namespace {

@@ -3,7 +3,7 @@
 // when a signal ends the program before the save is done.
 #include <string>
 
-#include "output/EndingSignals.h"
+#include "posix/EndingSignals.h"
 
 namespace linkrake {
 

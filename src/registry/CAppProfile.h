@@ -43,8 +43,6 @@ class CAppProfile {
   // False when the store could not be written.
   bool SaveStdProfileSettings();
 
-  const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
-
  private:
   std::string SectionKey(const char* section) const;
 

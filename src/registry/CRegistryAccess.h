@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "output/AsciiCase.h"
 #include "registry/SettingsStore.h"
+#include "text/AsciiCase.h"
 
 namespace linkrake {
 

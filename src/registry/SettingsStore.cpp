@@ -17,8 +17,8 @@
 #include <memory>
 #include <system_error>
 
-#include "output/AsciiCase.h"
 #include "registry/SettingsLocation.h"
+#include "text/AsciiCase.h"
 
 namespace linkrake {
 

@@ -35,7 +35,6 @@ class SettingsStore {
   explicit SettingsStore(const std::filesystem::path& folder,
                          std::chrono::milliseconds lockWait = kLockWait);
 
-  const std::filesystem::path& File() const { return file_; }
   // Held across a transaction; QSettings keeps "<file>.lock" for its own writes.
   std::filesystem::path LockFile() const { return file_.string() + ".transaction.lock"; }
 

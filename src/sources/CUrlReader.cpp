@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "output/AsciiCase.h"
+#include "text/AsciiCase.h"
 
 namespace linkrake {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "output/EndingSignals.h"
+#include "posix/EndingSignals.h"
 
 namespace linkrake {
 namespace {

@@ -22,8 +22,6 @@ class PrivateTempFolder {
   PrivateTempFolder(const PrivateTempFolder&) = delete;
   PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
 
-  // The folder's path, without a final '/'.
-  const std::string& Path() const { return path_; }
   // The path of the file it holds.
   const std::string& FilePath() const { return filePath_; }
 

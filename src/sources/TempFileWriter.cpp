@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "output/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 namespace linkrake {
 

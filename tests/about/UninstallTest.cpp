@@ -38,6 +38,7 @@ class UninstallTest : public ::testing::Test {
   void TearDown() override { SetDefaultSettingsFolder({}); }
 
   SettingsStore Store() const { return SettingsStore(dir.Path()); }
+  std::string StoreFile() const { return (dir.Path() / kSettingsFileName).string(); }
 
   // What a run of the program leaves: a recent file in the profile, a recent address, and
   // keys of others next to the product's.
@@ -77,7 +78,7 @@ class UninstallAnswerTest : public UninstallTest,
 
 TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   SeedSettings();
-  const std::string before = testing::ReadFileBytes(Store().File().string());
+  const std::string before = testing::ReadFileBytes(StoreFile());
   boxes.Answer(GetParam().answer);
 
   EXPECT_EQ(RunUninstall(), UninstallResult::NotConfirmed);
@@ -85,7 +86,7 @@ TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "Are you sure you want to remove Linkrake 2.2 ?");
   EXPECT_EQ(boxes.requests[0].type, BoxType(BoxButtons::YesNoCancel, BoxIcon::Question));
-  EXPECT_EQ(testing::ReadFileBytes(Store().File().string()), before);
+  EXPECT_EQ(testing::ReadFileBytes(StoreFile()), before);
   EXPECT_EQ(RecentAddresses(), std::vector<std::string>{kRecentAddress});
 }
 
@@ -156,7 +157,6 @@ TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
   ASSERT_FALSE(Store().KeyExists(kProductKey));
 
   // The program kept running with its list in memory; its exit processing writes it again.
-  EXPECT_EQ(profile->RecentFiles(), std::vector<std::string>{kRecentFile});
   ASSERT_TRUE(profile->SaveStdProfileSettings());
   const std::string section = profile->AppRegistryKey() + "\\" + CAppProfile::kRecentFileSection;
   EXPECT_EQ(Store().ReadValue(section, "File1"), kRecentFile);

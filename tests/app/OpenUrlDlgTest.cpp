@@ -302,9 +302,9 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   } else if (GetParam() == Unwritable::ReadOnlyFile) {
     ASSERT_TRUE(Store().CreateKey("Software\\Morvane"));
-    fs::permissions(Store().File(),
+    fs::permissions(settingsDir_.Path() / kSettingsFileName,
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    before = ReadFileBytes(Store().File().string());
+    before = ReadFileBytes((settingsDir_.Path() / kSettingsFileName).string());
   } else {
     folder = fs::path(settingsDir_.Write("plain-file", "")) / "settings";
     SetDefaultSettingsFolder(folder);
@@ -320,7 +320,7 @@ TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   EXPECT_FALSE(SettingsStore(folder).KeyExists(kRecentUrlsKey));
   if (GetParam() == Unwritable::ReadOnlyFile) {
-    EXPECT_EQ(ReadFileBytes(Store().File().string()), before);
+    EXPECT_EQ(ReadFileBytes((settingsDir_.Path() / kSettingsFileName).string()), before);
   }
 }
 

@@ -47,6 +47,14 @@ std::vector<std::pair<std::string, std::string>> StoredList(const TempSettings& 
   return entries;
 }
 
+// What a run holds, seen as the next run sees it: the list it writes back at exit.
+Paths HeldList(CAppProfile& profile, const TempSettings& temp) {
+  EXPECT_TRUE(profile.SaveStdProfileSettings());
+  Paths paths;
+  for (const auto& entry : StoredList(temp)) paths.push_back(entry.second);
+  return paths;
+}
+
 TEST(CAppProfileTest, TheKeyIsTheApplicationsNameBelowTheRegistryKey) {
   TempSettings temp;
   CAppProfile profile("Linkrake", temp.Store());
@@ -57,8 +65,7 @@ TEST(CAppProfileTest, TheKeyIsTheApplicationsNameBelowTheRegistryKey) {
 
 TEST(CAppProfileTest, TheFirstRunMakesTheApplicationKeyWithItsTwoSections) {
   TempSettings temp;
-  const CAppProfile profile = StartRun(temp);
-  EXPECT_TRUE(profile.RecentFiles().empty());
+  CAppProfile profile = StartRun(temp);
   for (const char* key : {kAppKey, kRecentKey, kSettingsKey}) {
     SCOPED_TRACE(key);
     EXPECT_TRUE(temp.Store().KeyExists(key));
@@ -66,6 +73,7 @@ TEST(CAppProfileTest, TheFirstRunMakesTheApplicationKeyWithItsTwoSections) {
   // Nothing but keys was written.
   EXPECT_TRUE(StoredList(temp).empty());
   EXPECT_EQ(temp.Store().ReadValue(kSettingsKey, ""), std::nullopt);
+  EXPECT_TRUE(HeldList(profile, temp).empty());
 }
 
 TEST(CAppProfileTest, TheRecentFileListLastsFromOneRunToTheNext) {
@@ -82,13 +90,13 @@ TEST(CAppProfileTest, TheRecentFileListLastsFromOneRunToTheNext) {
   EXPECT_EQ(StoredList(temp), (Entries{{"File1", "/pages/b.html"}, {"File2", "/pages/a.html"}}));
 
   CAppProfile second = StartRun(temp);
-  EXPECT_EQ(second.RecentFiles(), (Paths{"/pages/b.html", "/pages/a.html"}));
+  EXPECT_EQ(HeldList(second, temp), (Paths{"/pages/b.html", "/pages/a.html"}));
   second.AddToRecentFileList("/pages/c.html");
   second.AddToRecentFileList("/pages/a.html");
   EXPECT_TRUE(second.SaveStdProfileSettings());
 
-  const CAppProfile third = StartRun(temp);
-  EXPECT_EQ(third.RecentFiles(), (Paths{"/pages/a.html", "/pages/c.html", "/pages/b.html"}));
+  CAppProfile third = StartRun(temp);
+  EXPECT_EQ(HeldList(third, temp), (Paths{"/pages/a.html", "/pages/c.html", "/pages/b.html"}));
 }
 
 struct RecentCase {
@@ -107,11 +115,11 @@ TEST_P(RecentFileListTest, KeepsTheLastFourMostRecentFirst) {
   for (const std::string& path : GetParam().added) {
     profile.AddToRecentFileList(path);
   }
-  EXPECT_EQ(profile.RecentFiles(), GetParam().expected);
+  EXPECT_EQ(HeldList(profile, temp), GetParam().expected);
 
   // What the next run reads is what this one held.
-  ASSERT_TRUE(profile.SaveStdProfileSettings());
-  EXPECT_EQ(StartRun(temp).RecentFiles(), GetParam().expected);
+  CAppProfile next = StartRun(temp);
+  EXPECT_EQ(HeldList(next, temp), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +143,7 @@ TEST(CAppProfileTest, ARelativePathIsKeptAsAFullPath) {
   TempSettings temp;
   CAppProfile profile = StartRun(temp);
   profile.AddToRecentFileList("some/page.html");
-  EXPECT_EQ(profile.RecentFiles(), Paths{(fs::current_path() / "some" / "page.html").string()});
+  EXPECT_EQ(HeldList(profile, temp), Paths{(fs::current_path() / "some" / "page.html").string()});
 }
 
 TEST(CAppProfileTest, ReadsAtMostTheAskedNumberAndPassesOverHoles) {
@@ -151,7 +159,6 @@ TEST(CAppProfileTest, ReadsAtMostTheAskedNumberAndPassesOverHoles) {
   CAppProfile profile("Linkrake", temp.Store());
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
-  EXPECT_EQ(profile.RecentFiles(), (Paths{"/one", "/three"}));
 
   // At exit the section is written again from scratch: the strays are gone.
   ASSERT_TRUE(profile.SaveStdProfileSettings());
@@ -244,22 +251,26 @@ TEST_P(ProfileTroubleTest, StartUpGoesOnWithAnEmptyList) {
   profile.SetRegistryKey(kRegistryKey);
   profile.LoadStdProfileSettings(4);
   profile.AddToRecentFileList("/opened");
-  EXPECT_EQ(profile.RecentFiles().front(), "/opened");
   const bool saved = profile.SaveStdProfileSettings();
   switch (GetParam().trouble) {
     case Trouble::Corrupt:
     case Trouble::Fifo:
       // What stood there was set aside; the fresh store takes the list.
       EXPECT_TRUE(saved);
-      EXPECT_EQ(StoredList(temp).size(), 1U);
+      EXPECT_EQ(HeldList(profile, temp), Paths{"/opened"});
       break;
     case Trouble::FolderIsAFile:
       EXPECT_FALSE(saved);
+      // The list was kept all the same: once the folder can be made, it is written.
+      ASSERT_TRUE(fs::remove(folder));
+      ASSERT_TRUE(profile.SaveStdProfileSettings());
+      EXPECT_EQ(SettingsStore(folder).ReadValue(kRecentKey, "File1"), "/opened");
       break;
     case Trouble::LockHeldElsewhere:
       // Reading needs no lock; writing waits for it and then gives up.
-      EXPECT_EQ(profile.RecentFiles(), (Paths{"/opened", "/kept"}));
       EXPECT_FALSE(saved);
+      heldLock->unlock();
+      EXPECT_EQ(HeldList(profile, temp), (Paths{"/opened", "/kept"}));
       break;
   }
 }
@@ -278,17 +289,22 @@ TEST(CAppProfileTest, AnUnreadableStoreDoesNotStopStartUpAndIsNotOverwritten) {
   TempSettings temp;
   ASSERT_TRUE(temp.Store().WriteValue(kRecentKey, "File1", "/kept"));
   const std::string before = temp.FileBytes();
-  EXPECT_EQ(test::RunAsUser(temp.Folder(),
-                            [&] {
-                              fs::permissions(temp.File(), fs::perms::none);
-                              CAppProfile profile = StartRun(temp);
-                              profile.AddToRecentFileList("/opened");
-                              const bool listed = profile.RecentFiles() == Paths{"/opened"};
-                              const bool saved = profile.SaveStdProfileSettings();
-                              fs::permissions(temp.File(),
-                                              fs::perms::owner_read | fs::perms::owner_write);
-                              return listed && !saved ? 0 : 1;
-                            }),
+  EXPECT_EQ(test::RunAsUser(
+                temp.Folder(),
+                [&] {
+                  fs::permissions(temp.File(), fs::perms::none);
+                  CAppProfile profile = StartRun(temp);
+                  profile.AddToRecentFileList("/opened");
+                  const bool saved = profile.SaveStdProfileSettings();
+                  fs::permissions(temp.File(), fs::perms::owner_read | fs::perms::owner_write);
+                  // The run went on with its list: where it may write, it does.
+                  const fs::path kept = temp.File().string() + ".kept";
+                  fs::rename(temp.File(), kept);
+                  const bool listed = profile.SaveStdProfileSettings() &&
+                                      temp.Store().ReadValue(kRecentKey, "File1") == "/opened";
+                  fs::rename(kept, temp.File());
+                  return listed && !saved ? 0 : 1;
+                }),
             0);
   EXPECT_EQ(temp.FileBytes(), before);
 }

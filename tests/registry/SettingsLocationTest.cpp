@@ -65,7 +65,6 @@ TEST_P(SettingsLocationTest, FollowsXdgConfigHomeElseTheHomeFolder) {
   SetDefaultSettingsFolder({});
 
   EXPECT_EQ(DefaultSettingsFolder(), dir.Path() / c.expected);
-  EXPECT_EQ(SettingsStore().File(), dir.Path() / c.expected / kSettingsFileName);
 
   // The store made without a folder really writes there.
   ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "here"));
@@ -87,10 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsLocationOverrideTest, AProcessCanMoveItsStoreAndComeBack) {
   const testing::TempDir dir;
   const EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "xdg").string());
-  SetDefaultSettingsFolder(dir.Path() / "elsewhere");
-  EXPECT_EQ(SettingsStore().File(), dir.Path() / "elsewhere" / kSettingsFileName);
+  const fs::path elsewhere = dir.Path() / "elsewhere";
+  SetDefaultSettingsFolder(elsewhere);
+  ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "moved"));
   SetDefaultSettingsFolder({});
-  EXPECT_EQ(SettingsStore().File(), dir.Path() / "xdg" / "Morvane" / kSettingsFileName);
+  ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "back"));
+  EXPECT_EQ(SettingsStore(elsewhere).ReadValue("Software\\Morvane", ""), "moved");
+  EXPECT_EQ(SettingsStore(dir.Path() / "xdg" / "Morvane").ReadValue("Software\\Morvane", ""),
+            "back");
 }
 
 }  // namespace

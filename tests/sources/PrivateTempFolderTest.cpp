@@ -20,22 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder itself: the one that holds its file.
+std::string FolderOf(const PrivateTempFolder& folder) {
+  return fs::path(folder.FilePath()).parent_path().string();
+}
+
 TEST(PrivateTempFolderTest, EachIsNewAndOwnerOnlyAndGoesWithItsFile) {
   const testing::TempDir parent;
   auto first = PrivateTempFolder::Make(parent.Path().string(), "_tmp_morvane");
   auto second = PrivateTempFolder::Make(parent.Path().string(), "_tmp_morvane");
   ASSERT_TRUE(first && second);
-  EXPECT_NE(first->Path(), second->Path());
-  EXPECT_EQ(fs::path(first->Path()).parent_path(), parent.Path());
-  EXPECT_TRUE(fs::path(first->Path()).filename().string().starts_with("linkrake-"));
-  EXPECT_EQ(first->FilePath(), first->Path() + "/_tmp_morvane");
-  EXPECT_EQ(fs::status(first->Path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_NE(FolderOf(*first), FolderOf(*second));
+  EXPECT_EQ(fs::path(FolderOf(*first)).parent_path(), parent.Path());
+  EXPECT_TRUE(fs::path(FolderOf(*first)).filename().string().starts_with("linkrake-"));
+  EXPECT_EQ(fs::path(first->FilePath()).filename(), "_tmp_morvane");
+  EXPECT_EQ(fs::status(FolderOf(*first)).permissions() & fs::perms::all, fs::perms::owner_all);
 
   std::ofstream(first->FilePath()) << "a page";
-  const std::string folder = first->Path();
+  const std::string folder = FolderOf(*first);
   first.reset();
   EXPECT_FALSE(fs::exists(folder));
-  EXPECT_TRUE(fs::exists(second->Path()));
+  EXPECT_TRUE(fs::exists(FolderOf(*second)));
 
   EXPECT_EQ(PrivateTempFolder::Make(parent.File("missing"), "_tmp_morvane"), nullptr);
   EXPECT_EQ(PrivateTempFolder::Make(parent.Path().string(), "a/b"), nullptr);
@@ -52,7 +57,7 @@ std::pair<int, std::string> EndChild(const std::string& parent, void (*end)()) {
     auto* folder = PrivateTempFolder::Make(parent, "_tmp_morvane").release();
     if (!folder) ::_exit(3);
     std::ofstream(folder->FilePath()) << "a page";
-    const std::string path = folder->Path() + "\n";
+    const std::string path = FolderOf(*folder) + "\n";
     if (::write(pipeEnds[1], path.data(), path.size()) < 0) ::_exit(4);
     ::close(pipeEnds[1]);
     end();

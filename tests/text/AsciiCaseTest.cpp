@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/AsciiCase.h"
+#include "text/AsciiCase.h"
 
 namespace linkrake {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/AsciiCase.h"
+#include "text/AsciiCase.h"
 
 #include <algorithm>
 

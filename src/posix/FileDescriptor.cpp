@@ -1,4 +1,4 @@
-#include "output/FileDescriptor.h"
+#include "posix/FileDescriptor.h"
 
 #include <unistd.h>
 

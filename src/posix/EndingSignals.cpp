@@ -1,4 +1,4 @@
-#include "output/EndingSignals.h"
+#include "posix/EndingSignals.h"
 
 #include <pthread.h>
 #include <signal.h>
