@@ -24,7 +24,7 @@ using testing::ModalWatchdog;
 
 class CountingDialog : public CDialog {
  public:
-  CountingDialog() : CDialog(IDD_OPEN_URL) {}
+  CountingDialog() : CDialog() {}
   int destroyed = 0;
 
  protected:
@@ -106,7 +106,7 @@ TEST(ModalTestKit, ExceptionInsideTheActionFailsAndEndsTheDialog) {
 TEST(ModalTestKit, ActionForAnotherDialogClassFailsAndEndsTheDialog) {
   class OtherDialog : public CDialog {
    public:
-    OtherDialog() : CDialog(IDD_ABOUTBOX) {}
+    OtherDialog() : CDialog() {}
   };
   CountingDialog dialog;
   bool ran = false;
