@@ -12,9 +12,9 @@
 
 #include "LinkPixels.h"
 #include "about/CAboutDlg.h"
-#include "framework/testing/WidgetText.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/WidgetText.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingShell.h"
 #include "product/Product.h"
 #include "res/ResourceIds.h"
 

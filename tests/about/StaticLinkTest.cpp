@@ -11,7 +11,7 @@
 
 #include "LinkPixels.h"
 #include "about/CStaticLink.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 
 namespace linkrake {
 namespace {

@@ -15,7 +15,7 @@
 #include "about/HelpWindow.h"
 #include "framework/MainWindow.h"
 #include "framework/ModalHook.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 #include "product/Product.h"
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"

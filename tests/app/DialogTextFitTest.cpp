@@ -12,7 +12,7 @@
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
 #include "framework/TextFit.h"
-#include "framework/testing/WidgetText.h"
+#include "support/widgets/WidgetText.h"
 
 namespace linkrake {
 namespace {

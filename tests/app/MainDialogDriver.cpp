@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "about/CAboutDlg.h"
-#include "framework/testing/WidgetText.h"
+#include "support/widgets/WidgetText.h"
 
 namespace linkrake::testing {
 

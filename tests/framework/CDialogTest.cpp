@@ -15,7 +15,7 @@
 
 #include "framework/CDialog.h"
 #include "framework/MainWindow.h"
-#include "framework/testing/ModalTestKit.h"
+#include "support/widgets/ModalTestKit.h"
 
 namespace linkrake {
 namespace {

@@ -10,10 +10,10 @@
 #include "framework/CDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/ModalHook.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingFileDialog.h"
-#include "framework/testing/RecordingMessageBox.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingFileDialog.h"
+#include "support/widgets/RecordingMessageBox.h"
+#include "support/widgets/RecordingShell.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake {

@@ -7,7 +7,7 @@
 
 #include "framework/CDialog.h"
 #include "framework/ScreenPlacement.h"
-#include "framework/testing/ModalTestKit.h"
+#include "support/widgets/ModalTestKit.h"
 
 namespace linkrake {
 namespace {

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "framework/CDialog.h"
-#include "framework/testing/ModalGuard.h"
-#include "framework/testing/ModalWatchdog.h"
+#include "support/widgets/ModalGuard.h"
+#include "support/widgets/ModalWatchdog.h"
 
 namespace linkrake::testing {
 

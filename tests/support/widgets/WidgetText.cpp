@@ -1,4 +1,4 @@
-#include "framework/testing/WidgetText.h"
+#include "support/widgets/WidgetText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
