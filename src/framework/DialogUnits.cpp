@@ -40,7 +40,7 @@ QFont DialogFont(const char* family, int points) {
   if (!wanted.isEmpty() && QFontDatabase::hasFamily(wanted)) {
     font.setFamily(wanted);
   } else {
-    // The desktop's own font stands in; TextFit sizes it to the template's units.
+    // The desktop's own font stands in; TextFit sizes it to the dialog's units.
     font.setFamily(QGuiApplication::font().family());
     font.setStyleHint(QFont::SansSerif);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog units: template coordinates that scale with the dialog's font. One horizontal unit
+// Dialog units: layout coordinates that scale with the dialog's font. One horizontal unit
 // is a quarter of the font's average character width, one vertical unit an eighth of its
 // height, so a layout keeps its proportions whatever font the platform supplies.
 #include <QFont>
