@@ -2,22 +2,22 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QMenuBar>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +32,8 @@
 #include "app/LinkListModel.h"
 #include "extract/LinkKinds.h"
 #include "framework/DisplayText.h"
-#include "framework/RadioGroupKeys.h"
 #include "framework/FileDialog.h"
+#include "framework/RadioGroupKeys.h"
 #include "output/LinkScheme.h"
 #include "product/Product.h"
 #include "res/Icons.h"
@@ -49,10 +49,6 @@ QElapsedTimer& ProgressPaintClock() {
   static QElapsedTimer clock;
   return clock;
 }
-
-}  // namespace
-
-namespace {
 
 QRadioButton* NewRadio(std::string_view kind, QWidget* parent) {
   return new QRadioButton(DisplayText(kLinkKinds[LinkKindNamed(kind)].label), parent);
