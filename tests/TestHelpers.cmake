@@ -28,7 +28,7 @@ if(TARGET linkrake_framework_testing AND NOT TARGET linkrake_widget_gtest)
 endif()
 
 # linkrake_widget_gtest(NAME SOURCES... LIBS libs... [TIMEOUT s]): like linkrake_gtest, for
-# widgets: the main above and the framework's test kit (framework/testing/).
+# widgets: the main above and the test kit (support/widgets/).
 function(linkrake_widget_gtest name)
   _linkrake_gtest_program(${name} linkrake_widget_gtest ${ARGN})
   if(COMMAND linkrake_help_beside)

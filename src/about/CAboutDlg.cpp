@@ -1,20 +1,30 @@
 #include "about/CAboutDlg.h"
 
-#include "res/ResourceIds.h"
+#include <QLabel>
+#include <QPushButton>
+
+#include "product/Product.h"
+#include "res/Icons.h"
 
 namespace linkrake {
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX, nullptr) {}
+CAboutDlg::CAboutDlg() : CDialog(nullptr), m_link(ClientArea()) {
+  QWidget* client = ClientArea();
+  auto* version = new QLabel(QStringLiteral("Linkrake Version 2.2"), client);
+  m_link.setText(QString::fromUtf8(kMakerSite));
+  auto* ok = new QPushButton(QStringLiteral("OK"), client);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
+  auto* icon = new QLabel(client);
+  icon->setPixmap(LoadIconPixmap(IDR_MAINFRAME));
+  // The link is a stop of Tab after OK (a static text is none), so the keyboard reaches it.
+  Place({"About Linkrake", 235, 55}, {{version, IDC_STATIC, 40, 10, 119, 8},
+                                      {&m_link, IDC_LINK, 40, 25, 119, 8},
+                                      {ok, IDOK, 178, 7, 50, 14},
+                                      {icon, IDC_STATIC, 14, 13, 20, 20}});
+}
 
 CAboutDlg::~CAboutDlg() = default;
-
-bool CAboutDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  SubclassDlgItem(IDC_LINK, m_link);
-  // The link is a stop of Tab, after OK, so the keyboard reaches it too; a static is none.
-  m_link.setFocusPolicy(Qt::TabFocus);
-  return true;
-}
 
 void ShowAboutBox() {
   CAboutDlg about;

@@ -4,6 +4,8 @@
 #include "about/CStaticLink.h"
 #include "framework/CDialog.h"
 
+class QPushButton;
+
 namespace linkrake {
 
 class CAboutDlg : public CDialog {
@@ -14,9 +16,6 @@ class CAboutDlg : public CDialog {
   ~CAboutDlg() override;
 
   CStaticLink& Link() { return m_link; }
-
- protected:
-  bool OnInitDialog() override;
 
  private:
   CStaticLink m_link;

@@ -7,7 +7,6 @@
 #include <QStyleOptionFocusRect>
 
 #include "framework/BrowserAddress.h"
-#include "framework/ControlProperties.h"
 #include "framework/Shell.h"
 
 namespace linkrake {
@@ -17,13 +16,7 @@ CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::
 CStaticLink::~CStaticLink() = default;
 
 bool CStaticLink::CtlColor(QPainter& dc) {
-  // Painting must not show, hide or enable anything; it only turns on click reporting.
-  const bool plainText = IsPlainTextStatic(this);
-  SetReportsClicks(this);
-
-  // Icons, frames, simple or no-wrap text, and text that shows its ampersands look as they
-  // always do.
-  if (!plainText) return false;
+  if (!pixmap().isNull()) return false;
 
   if (!m_underlineFont) {
     QFont underlined = font();
@@ -72,7 +65,7 @@ void CStaticLink::keyPressEvent(QKeyEvent* event) {
 }
 
 void CStaticLink::OnLinkClick() {
-  if (m_url.empty()) m_url = GetWindowText(this);
+  if (m_url.empty()) m_url = text().toUtf8().toStdString();
   if (ShellOpen(BrowserAddress(m_url))) {
     m_visited = true;
     update();
@@ -82,7 +75,7 @@ void CStaticLink::OnLinkClick() {
 }
 
 void CStaticLink::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !ReportsClicks(this)) {
+  if (event->button() != Qt::LeftButton) {
     QLabel::mousePressEvent(event);
     return;
   }
@@ -98,13 +91,13 @@ void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   event->accept();
   // A press dragged off the link before release is no click.
-  if (rect().contains(event->position().toPoint()) && ReportsClicks(this)) OnLinkClick();
+  if (rect().contains(event->position().toPoint())) OnLinkClick();
 }
 
 void CStaticLink::mouseDoubleClickEvent(QMouseEvent* event) {
   // The first click of a double click has opened the link already; the second one does not
   // open it again.
-  if (event->button() == Qt::LeftButton && ReportsClicks(this)) {
+  if (event->button() == Qt::LeftButton) {
     event->accept();
     return;
   }

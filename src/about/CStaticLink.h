@@ -3,19 +3,15 @@
 // opens its address with the user's web browser when clicked and turns purple once that worked.
 // A failed open only beeps. There is no hover effect and the pointer does not change.
 //
-// It colours itself at every paint, the way a static is coloured when it is drawn: the first
-// paint makes it report clicks (SS_NOTIFY) and makes its underlined font from the font it has
-// then. Only plain text statics (SS_LEFT, SS_CENTER, SS_RIGHT with no other bit of the low
-// style byte) are drawn as a link; any other kind keeps its usual look yet still opens on a click.
+// It colours itself at every paint: the first paint makes its underlined font from the font it
+// has then. A link that shows a picture instead of text keeps the label's look, yet still opens
+// on a click.
 //
 // From the keyboard it takes the focus with Tab (drawn with a focus frame) and opens with Enter
 // or Space.
-//
-// Put it in place of a template control with CDialog::SubclassDlgItem(id, link).
 #include <QColor>
 #include <QFont>
 #include <QLabel>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,8 +37,8 @@ class CStaticLink : public QLabel {
   // The colour the link text is drawn in now.
   QColor LinkColor() const { return m_visited ? m_visitedColor : m_unvisitedColor; }
 
-  // Sets `dc` up for drawing the link text and returns true; false leaves the drawing to the
-  // label's usual painting. Also turns on click reporting for any kind of static.
+  // Sets `dc` up for drawing the link text and returns true; false (a picture) leaves the
+  // drawing to the label's usual painting.
   bool CtlColor(QPainter& dc);
   // Opens the link: one attempt; visited and repainted on success, a beep on failure.
   void OnLinkClick();

@@ -1,34 +1,39 @@
 #include "app/CExtractDlg.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "about/CAboutDlg.h"
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
 #include "app/IconPlacement.h"
 #include "app/LinkListActions.h"
 #include "app/LinkListModel.h"
-#include "framework/ControlProperties.h"
-#include "framework/DataExchange.h"
+#include "extract/LinkKinds.h"
+#include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
+#include "framework/RadioGroupKeys.h"
 #include "output/LinkScheme.h"
 #include "product/Product.h"
 #include "res/Icons.h"
@@ -36,8 +41,6 @@
 
 namespace linkrake {
 namespace {
-
-// The open dialog's filters, first one current.
 
 // How often the progress bar is painted while a search holds the window.
 constexpr qint64 kProgressPaintMs = 40;
@@ -47,43 +50,138 @@ QElapsedTimer& ProgressPaintClock() {
   return clock;
 }
 
+QRadioButton* NewRadio(std::string_view kind, QWidget* parent) {
+  return new QRadioButton(DisplayText(kLinkKinds[LinkKindNamed(kind)].label), parent);
+}
+
 }  // namespace
 
 CExtractDlg::CExtractDlg(QWidget* parent)
-    : CDialog(IDD_MAIN, parent),
+    : CDialog(parent),
+      m_progress(new QProgressBar(ClientArea())),
+      m_baseLabel(new QLabel(QStringLiteral("Base location:"), ClientArea())),
+      m_removeDupsCheck(new QCheckBox(QStringLiteral("Remove duplicates"), ClientArea())),
+      m_removeLinesCheck(new QCheckBox(QStringLiteral("Remove lines that contain:"), ClientArea())),
+      m_excludeEdit(new QLineEdit(ClientArea())),
+      m_itemCountEdit(new QLineEdit(ClientArea())),
+      // The buttons of the kinds of link bear their kinds' labels.
+      m_httpRadio(NewRadio("http", ClientArea())),
+      m_allRadio(new QRadioButton(QStringLiteral("All"), ClientArea())),
+      m_ahrefRadio(NewRadio("ahref", ClientArea())),
+      m_searchButton(new QPushButton(QStringLiteral("Linkrake"), ClientArea())),
+      m_baseEdit(new QLineEdit(ClientArea())),
+      linkListView_(new QTreeView(ClientArea())),
       linkModel_(std::make_unique<LinkListModel>(m_linkList)),
+      m_ftpRadio(NewRadio("ftp", ClientArea())),
       m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
-  OnCommand(IDC_SEARCH, &CExtractDlg::OnSearch);
-  OnCommand(ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
-  OnCommand(ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
-  OnCommand(ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
-  OnCommand(ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
-  OnCommand(ID_HTML_OPEN_URL, &CExtractDlg::OnHtmlOpenUrl);
-  OnCommand(ID_FILE_EXIT, &CExtractDlg::OnFileExit);
-  OnCommand(ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
+  QWidget* client = ClientArea();
+  auto* exitButton = new QPushButton(QStringLiteral("Exit"), client);
+  auto* countLabel = new QLabel(QStringLiteral("Number of items:"), client);
+  auto* options = new QGroupBox(QStringLiteral("Options"), client);
+  auto* icon = new QLabel(client);
+  icon->setPixmap(LoadIconPixmap(IDR_MAINFRAME));
+
+  m_searchButton->setDefault(true);
+  m_itemCountEdit->setReadOnly(true);
+  m_itemCountEdit->setFrame(false);
+  m_progress->setTextVisible(false);
+  m_progress->setRange(0, 100);
+  m_progress->setValue(0);
+  // One exclusive group: one Tab stop, the arrow keys within it.
+  auto* kinds = new QButtonGroup(client);
+  for (QRadioButton* radio : {m_ahrefRadio, m_httpRadio, m_ftpRadio, m_allRadio})
+    kinds->addButton(radio);
+  KeyboardRadioGroup(*kinds);
+
+  // A flat report of one column that sorts nothing itself (the list keeps its order); rows of
+  // one height let the view scroll millions of them. An item's text may be edited in place.
+  QTreeView& view = *linkListView_;
+  view.setRootIsDecorated(false);
+  view.setItemsExpandable(false);
+  view.setUniformRowHeights(true);
+  view.setAllColumnsShowFocus(true);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view.header()->setSectionsClickable(false);
+  view.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  // The selection shows as well while the list has no focus.
+  QPalette palette = view.palette();
+  for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+  view.setPalette(palette);
+
+  connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
+  connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
+
+  Place({"Linkrake 2.2", 299, 281, true},
+        {{m_baseEdit, IDC_BASE_EDIT, 55, 7, 170, 14},
+         {m_ahrefRadio, IDC_OPT_AHREF, 11, 36, 54, 10},
+         {m_httpRadio, IDC_OPT_HTTP, 68, 36, 34, 10},
+         {m_ftpRadio, IDC_OPT_FTP, 105, 36, 31, 10},
+         {m_allRadio, IDC_OPT_ALL, 139, 36, 25, 10},
+         {m_removeDupsCheck, IDC_REMOVE_DUPS, 11, 49, 75, 10},
+         {m_removeLinesCheck, IDC_REMOVE_LINES, 11, 61, 98, 10},
+         {m_excludeEdit, IDC_EXCLUDE_EDIT, 113, 60, 108, 14},
+         {m_searchButton, IDC_SEARCH, 242, 7, 50, 15},
+         {exitButton, IDOK, 242, 82, 50, 15},
+         {linkListView_, IDC_LINK_LIST, 7, 103, 285, 172},
+         {m_baseLabel, IDC_BASE_LABEL, 7, 8, 46, 8},
+         {countLabel, IDC_STATIC, 7, 84, 56, 8},
+         {m_itemCountEdit, IDC_ITEM_COUNT, 65, 84, 40, 14},
+         {options, IDC_STATIC, 7, 25, 219, 54},
+         {icon, IDC_STATIC, 253, 41, 21, 20},
+         {m_progress, IDC_PROGRESS, 113, 82, 113, 14}},
+        MakeMenuBar());
 }
 
 CExtractDlg::~CExtractDlg() {
   // The view must not outlive the model it shows.
-  if (linkListView_) linkListView_->setModel(nullptr);
+  linkListView_->setModel(nullptr);
 }
 
-void CExtractDlg::DoDataExchange(CDataExchange& dx) {
-  DDX_Control(dx, IDC_PROGRESS, m_progress);
-  DDX_Control(dx, IDC_BASE_LABEL, m_baseLabel);
-  DDX_Control(dx, IDC_REMOVE_DUPS, m_removeDupsCheck);
-  DDX_Control(dx, IDC_REMOVE_LINES, m_removeLinesCheck);
-  DDX_Control(dx, IDC_EXCLUDE_EDIT, m_excludeEdit);
-  DDX_Control(dx, IDC_ITEM_COUNT, m_itemCountEdit);
-  DDX_Control(dx, IDC_OPT_HTTP, m_httpRadio);
-  DDX_Control(dx, IDC_OPT_ALL, m_allRadio);
-  DDX_Control(dx, IDC_OPT_AHREF, m_ahrefRadio);
-  DDX_Control(dx, IDC_SEARCH, m_searchButton);
-  DDX_Control(dx, IDC_BASE_EDIT, m_baseEdit);
-  DDX_Control(dx, IDC_LINK_LIST, linkListView_);
-  DDX_Text(dx, IDC_BASE_EDIT, m_strBase);
-  DDX_Text(dx, IDC_EXCLUDE_EDIT, m_strExclude);
-  DDX_Control(dx, IDC_OPT_FTP, m_ftpRadio);
+QMenuBar* CExtractDlg::MakeMenuBar() {
+  auto* bar = new QMenuBar(this);
+  auto add = [this](QMenu* menu, const char* text, int id, void (CExtractDlg::*handler)()) {
+    QAction* action = menu->addAction(QString::fromUtf8(text), this, handler);
+    action->setData(id);
+  };
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  add(file, "&Open...", ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
+  add(file, "&Save as...", ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
+  file->addSeparator();
+  add(file, "&Exit", ID_FILE_EXIT, &CExtractDlg::OnFileExit);
+  add(bar->addMenu(QStringLiteral("H&TML")), "&Open URL...", ID_HTML_OPEN_URL,
+      &CExtractDlg::OnHtmlOpenUrl);
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  add(help, "&General help", ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
+  add(help, "&About Linkrake", ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
+  add(help, "&Uninstall", ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
+  return bar;
+}
+
+QAction* CExtractDlg::MenuCommand(int id) const {
+  for (QAction* action : GetMenuBar()->findChildren<QAction*>())
+    if (action->data().toInt() == id) return action;
+  return nullptr;
+}
+
+bool CExtractDlg::UpdateData(bool saveAndValidate) {
+  if (saveAndValidate) {
+    m_strBase = m_baseEdit->text().toUtf8().toStdString();
+    m_strExclude = m_excludeEdit->text().toUtf8().toStdString();
+  } else {
+    m_baseEdit->setText(DisplayText(m_strBase));
+    m_excludeEdit->setText(DisplayText(m_strExclude));
+  }
+  return true;
+}
+
+QRadioButton* CExtractDlg::KindRadio(std::size_t kind) const {
+  const std::string_view name = kind < kLinkKindCount ? kLinkKinds[kind].name : "";
+  if (name == "ahref") return m_ahrefRadio;
+  if (name == "http") return m_httpRadio;
+  if (name == "ftp") return m_ftpRadio;
+  return nullptr;
 }
 
 bool CExtractDlg::OnInitDialog() {
@@ -95,9 +193,9 @@ bool CExtractDlg::OnInitDialog() {
 
   setWindowIcon(m_hIcon);
   m_searchButton->setEnabled(false);
-  SetWindowText(m_baseEdit, "-");
+  m_baseEdit->setText(QStringLiteral("-"));
   m_allRadio->setChecked(true);
-  SetWindowText(m_itemCountEdit, "0");
+  m_itemCountEdit->setText(QStringLiteral("0"));
   m_removeDupsCheck->setChecked(true);
   m_baseEdit->setEnabled(false);
   MakeTempPath();
@@ -106,7 +204,7 @@ bool CExtractDlg::OnInitDialog() {
   linkModel_->SetColumn(false);
   linkListView_->setModel(linkModel_.get());
   linkListView_->header()->setStretchLastSection(false);
-  linkActions_ = new LinkListActions(*linkListView_, m_linkList);
+  if (!linkActions_) linkActions_ = new LinkListActions(*linkListView_, m_linkList);
   // The two controls without a label of their own.
   linkListView_->setAccessibleName(QStringLiteral("Links"));
   m_progress->setAccessibleName(QStringLiteral("Search progress"));
@@ -165,7 +263,7 @@ void CExtractDlg::OpenInputFile(const std::string& path) {
   if (CExtractApp* app = AfxGetApp()) app->AddToRecentFileList(m_strInputPath);
   m_baseEdit->setEnabled(true);
   m_strBase = kMakerSite;
-  SetWindowText(m_baseLabel, "Base location:");
+  m_baseLabel->setText(QStringLiteral("Base location:"));
   m_searchButton->setEnabled(true);
   UpdateData(false);
   UpdateWindow();
@@ -235,13 +333,12 @@ void CExtractDlg::DeleteListColumn() { linkModel_->SetColumn(false); }
 
 void CExtractDlg::InsertListColumn() {
   linkModel_->SetColumn(true);
-  if (linkListView_) linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
+  linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
 }
 
 void CExtractDlg::RefreshList() { linkModel_->Refresh(); }
 
 void CExtractDlg::SetProgressPos(int pos) {
-  if (!m_progress) return;
   // The bar drops a value outside its range; past the end it is simply full.
   m_progress->setValue(std::clamp(pos, m_progress->minimum(), m_progress->maximum()));
   // A search holds the window without returning to the event loop: paint the bar now and then

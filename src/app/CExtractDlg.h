@@ -11,9 +11,11 @@
 #include "extract/LinkList.h"
 #include "framework/CDialog.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -21,7 +23,6 @@ class QTreeView;
 
 namespace linkrake {
 
-class CDataExchange;
 class DialogSearchHost;
 class LinkListActions;
 class LinkListModel;
@@ -46,15 +47,18 @@ class CExtractDlg : public CDialog {
   const char* TempPath() const { return m_szTempPath; }
   const std::string& Base() const { return m_strBase; }
   const std::string& Exclude() const { return m_strExclude; }
-  // The list's copy, open and menu actions; nullptr until the window runs.
+  // The list's copy, open and menu actions.
   LinkListActions* ListActions() const { return linkActions_; }
+  // The menu command with `id` (ID_FILE_OPEN, ...), or nullptr.
+  QAction* MenuCommand(int id) const;
+
+  // true: the base location and exclusion edits into m_strBase and m_strExclude; false: both
+  // members into both edits.
+  bool UpdateData(bool saveAndValidate = true) override;
 
  protected:
-  void DoDataExchange(CDataExchange& dx) override;
   bool OnInitDialog() override;
   void OnDestroy() override;
-  // The window menu; the About item is handled here, the rest goes to the base.
-  void OnSysCommand(unsigned id, long lParam) override;
   // Minimised, the window shows its icon centred; otherwise it paints as any dialog.
   void paintEvent(QPaintEvent* event) override;
   // A file dropped on the window is opened as File > Open does; an http, https or ftp
@@ -80,10 +84,12 @@ class CExtractDlg : public CDialog {
   void OpenInputFile(const std::string& path);
   void OpenAddress(const std::string& address);
 
-  // Shows the About box modally (start-up, the window menu, Help > About).
-  void ShowAboutBox();
+  // The menu bar, its commands going to the handlers; and F1, the Help command.
+  QMenuBar* MakeMenuBar();
   // Adds the separator and the About item to the window menu.
   void AppendAboutMenuItem();
+  // The option button of kind `kind` of kLinkKinds, or nullptr.
+  QRadioButton* KindRadio(std::size_t kind) const;
 
   // The list's only column, "Address", taken away and put back by every search.
   void DeleteListColumn();
@@ -97,25 +103,25 @@ class CExtractDlg : public CDialog {
 
   std::string m_strInputPath;
   char m_szTempPath[kTempPathSize] = {};
-  QProgressBar* m_progress = nullptr;
-  QLabel* m_baseLabel = nullptr;
-  QCheckBox* m_removeDupsCheck = nullptr;
-  QCheckBox* m_removeLinesCheck = nullptr;
-  QLineEdit* m_excludeEdit = nullptr;
-  QLineEdit* m_itemCountEdit = nullptr;
-  QRadioButton* m_httpRadio = nullptr;
-  QRadioButton* m_allRadio = nullptr;
-  QRadioButton* m_ahrefRadio = nullptr;
-  QPushButton* m_searchButton = nullptr;
-  QLineEdit* m_baseEdit = nullptr;
+  QProgressBar* m_progress;
+  QLabel* m_baseLabel;
+  QCheckBox* m_removeDupsCheck;
+  QCheckBox* m_removeLinesCheck;
+  QLineEdit* m_excludeEdit;
+  QLineEdit* m_itemCountEdit;
+  QRadioButton* m_httpRadio;
+  QRadioButton* m_allRadio;
+  QRadioButton* m_ahrefRadio;
+  QPushButton* m_searchButton;
+  QLineEdit* m_baseEdit;
   // The list view and the results it shows: the view is a window onto m_linkList.
-  QTreeView* linkListView_ = nullptr;
+  QTreeView* linkListView_;
   LinkList m_linkList;
   std::unique_ptr<LinkListModel> linkModel_;
   LinkListActions* linkActions_ = nullptr;  // belongs to the view
   std::string m_strBase;
   std::string m_strExclude;
-  QRadioButton* m_ftpRadio = nullptr;
+  QRadioButton* m_ftpRadio;
   QIcon m_hIcon;
   // Holds the temporary file; removed with it when the window goes.
   std::unique_ptr<PrivateTempFolder> tempFolder_;

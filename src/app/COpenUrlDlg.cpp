@@ -1,24 +1,64 @@
 #include "app/COpenUrlDlg.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
 
-#include "framework/DataExchange.h"
-#include "framework/MessageBox.h"
 #include "framework/DisplayText.h"
-#include "res/ResourceIds.h"
+#include "framework/MessageBox.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
 
 namespace linkrake {
 
-COpenUrlDlg::COpenUrlDlg(QWidget* parent) : CDialog(IDD_OPEN_URL, parent), m_strUrl("") {}
+COpenUrlDlg::COpenUrlDlg(QWidget* parent)
+    : CDialog(parent), m_cbUrl(new QComboBox(ClientArea())), m_strUrl("") {
+  QWidget* client = ClientArea();
+  m_cbUrl->setEditable(true);
+  m_cbUrl->setInsertPolicy(QComboBox::NoInsert);
+  m_cbUrl->setDuplicatesEnabled(true);
+  // Completing what the user types would change the address behind the user's back.
+  m_cbUrl->setCompleter(nullptr);
+  auto* ok = new QPushButton(QStringLiteral("OK"), client);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &COpenUrlDlg::accept);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), client);
+  connect(cancel, &QPushButton::clicked, this, &COpenUrlDlg::reject);
+  auto* prompt = new QLabel(
+      QStringLiteral("Enter URL location or select a previous location on the list:"), client);
+  Place({"Open URL...", 247, 63}, {{m_cbUrl, IDC_URL_COMBO, 7, 18, 233, 83},
+                                   {ok, IDOK, 7, 42, 50, 14},
+                                   {cancel, IDCANCEL, 190, 42, 50, 14},
+                                   {prompt, IDC_STATIC, 7, 7, 233, 8}});
+  // The table's height is the edit field and the dropped-down list together.
+  const int listHeight = m_cbUrl->height() - m_cbUrl->sizeHint().height();
+  m_cbUrl->setMaxVisibleItems(
+      std::max(1, listHeight / std::max(1, m_cbUrl->fontMetrics().height())));
+  m_cbUrl->resize(m_cbUrl->width(), m_cbUrl->sizeHint().height());
+}
 
 COpenUrlDlg::~COpenUrlDlg() = default;
 
-void COpenUrlDlg::DoDataExchange(CDataExchange& dx) {
-  CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_URL_COMBO, m_cbUrl);
-  DDX_CBString(dx, IDC_URL_COMBO, m_strUrl);
+bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
+  if (saveAndValidate) {
+    m_strUrl = m_cbUrl->currentText().toUtf8().toStdString();
+    return true;
+  }
+  const QString text = DisplayText(m_strUrl);
+  // An empty text would match every item; it means "nothing chosen", not the first address.
+  if (!text.isEmpty()) {
+    for (int i = 0; i < m_cbUrl->count(); ++i) {
+      if (m_cbUrl->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+        m_cbUrl->setCurrentIndex(i);
+        m_cbUrl->setEditText(m_cbUrl->itemText(i));
+        return true;
+      }
+    }
+  }
+  m_cbUrl->setCurrentIndex(-1);
+  m_cbUrl->setEditText(text);
+  return true;
 }
 
 bool COpenUrlDlg::OnInitDialog() {
@@ -31,22 +71,17 @@ void COpenUrlDlg::OnDestroy() {
   CDialog::OnDestroy();
   UpdateData(true);
   m_strChosenUrl = m_strUrl;
-  SaveRecentUrl();
+  RecordRecentUrl(m_strUrl);
 }
 
 void COpenUrlDlg::LoadRecentUrls() {
-  if (!m_cbUrl) return;
   CRegistryAccess registry;
   RecentUrlStore store(registry);
-  for (const std::string& address : store.Load()) {
-    m_cbUrl->addItem(DisplayText(address));
-  }
+  for (const std::string& address : store.Load()) m_cbUrl->addItem(DisplayText(address));
   // Adding the first item to an empty list selects it; the user starts from an empty field.
   m_cbUrl->setCurrentIndex(-1);
   m_cbUrl->setEditText(QString());
 }
-
-void COpenUrlDlg::SaveRecentUrl() { RecordRecentUrl(m_strUrl); }
 
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;

@@ -23,17 +23,20 @@ class COpenUrlDlg : public CDialog {
   // The combo box's text when the window went away; empty until then.
   const std::string& ChosenUrl() const { return m_strChosenUrl; }
 
+  // From the combo box: its edit text. Towards it: the first list item, from the top, that
+  // begins with m_strUrl ignoring case is selected and shown; when none does (or m_strUrl is
+  // empty) the edit text is set to m_strUrl.
+  bool UpdateData(bool saveAndValidate = true) override;
+
  protected:
-  void DoDataExchange(CDataExchange& dx) override;
   bool OnInitDialog() override;
   void OnDestroy() override;
 
  private:
   void LoadRecentUrls();
-  void SaveRecentUrl();
 
   std::string m_strChosenUrl;
-  QComboBox* m_cbUrl = nullptr;
+  QComboBox* m_cbUrl;
   std::string m_strUrl;
 };
 

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "app/CExtractDlg.h"
-#include "framework/ControlProperties.h"
+#include "framework/DisplayText.h"
 #include "framework/MessageBox.h"
 
 namespace linkrake {
@@ -31,9 +31,7 @@ void DialogSearchHost::ShowMessage(std::string_view text, MessageIcon icon) {
   AfxMessageBox(std::string(text), MessageBoxTypeFor(icon));
 }
 
-void DialogSearchHost::SetRange(int low, int high) {
-  if (dialog_.m_progress) dialog_.m_progress->setRange(low, high);
-}
+void DialogSearchHost::SetRange(int low, int high) { dialog_.m_progress->setRange(low, high); }
 
 void DialogSearchHost::SetPos(int pos) { dialog_.SetProgressPos(pos); }
 
@@ -50,28 +48,20 @@ std::string& DialogSearchHost::Exclude() { return dialog_.m_strExclude; }
 void DialogSearchHost::UpdateData(bool saveAndValidate) { dialog_.UpdateData(saveAndValidate); }
 
 Passes DialogSearchHost::GetPasses() {
-  // Each kind of link has an option button that bears its label; the button that bears none,
-  // "All", runs every pass.
-  for (const QRadioButton* button : dialog_.findChildren<QRadioButton*>()) {
-    if (!button->isChecked()) continue;
-    const std::string text = GetWindowText(button);
-    for (std::size_t kind = 0; kind < kLinkKindCount; ++kind) {
-      if (kLinkKinds[kind].label == text) return Passes::Only(kind);
-    }
+  // Each kind of link has its option button; "All", of no kind, runs every pass.
+  for (std::size_t kind = 0; kind < kLinkKindCount; ++kind) {
+    const QRadioButton* button = dialog_.KindRadio(kind);
+    if (button && button->isChecked()) return Passes::Only(kind);
   }
   return Passes::All();
 }
 
-bool DialogSearchHost::IsRemoveDupsChecked() {
-  return dialog_.m_removeDupsCheck && dialog_.m_removeDupsCheck->isChecked();
-}
+bool DialogSearchHost::IsRemoveDupsChecked() { return dialog_.m_removeDupsCheck->isChecked(); }
 
-bool DialogSearchHost::IsRemoveLinesChecked() {
-  return dialog_.m_removeLinesCheck && dialog_.m_removeLinesCheck->isChecked();
-}
+bool DialogSearchHost::IsRemoveLinesChecked() { return dialog_.m_removeLinesCheck->isChecked(); }
 
 void DialogSearchHost::SetItemCountText(const std::string& text) {
-  if (dialog_.m_itemCountEdit) SetWindowText(dialog_.m_itemCountEdit, text);
+  dialog_.m_itemCountEdit->setText(DisplayText(text));
 }
 
 }  // namespace linkrake

@@ -13,7 +13,6 @@
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
 #include "extract/BaseRule.h"
-#include "framework/ControlProperties.h"
 #include "framework/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "sources/CUrlReader.h"
@@ -21,14 +20,6 @@
 
 namespace linkrake {
 namespace {
-
-void EnableWindow(QWidget* control, bool enable) {
-  if (control) control->setEnabled(enable);
-}
-
-void SetText(QWidget* control, const std::string& text) {
-  if (control) SetWindowText(control, text);
-}
 
 // Waits on the user-interface thread with the window still painting: input waits until the
 // pause is over, as it would behind a plain sleep, but the window does not turn blank.
@@ -43,9 +34,9 @@ void PauseShowingWindow(std::chrono::milliseconds pause) {
 struct WindowSnapshot {
   bool searchEnabled = false;
   bool baseEditEnabled = false;
-  std::string label;
-  std::string baseEdit;
-  std::string excludeEdit;
+  QString label;
+  QString baseEdit;
+  QString excludeEdit;
   std::string base;
   std::string exclude;
 };
@@ -83,25 +74,25 @@ void CExtractDlg::OnHtmlOpenUrl() {
 
 void CExtractDlg::OpenAddress(const std::string& chosen) {
   const OpenUrlSettings settings = CurrentOpenUrlSettings();
-  const WindowSnapshot before{m_searchButton && m_searchButton->isEnabled(),
-                              m_baseEdit && m_baseEdit->isEnabled(),
-                              m_baseLabel ? GetWindowText(m_baseLabel) : std::string(),
-                              m_baseEdit ? GetWindowText(m_baseEdit) : std::string(),
-                              m_excludeEdit ? GetWindowText(m_excludeEdit) : std::string(),
+  const WindowSnapshot before{m_searchButton->isEnabled(),
+                              m_baseEdit->isEnabled(),
+                              m_baseLabel->text(),
+                              m_baseEdit->text(),
+                              m_excludeEdit->text(),
                               m_strBase,
                               m_strExclude};
   const FocusReturns focus(*this, m_baseEdit);
 
-  EnableWindow(m_searchButton, false);
-  SetText(m_baseLabel, "");
-  EnableWindow(m_baseEdit, true);
+  m_searchButton->setEnabled(false);
+  m_baseLabel->setText(QString());
+  m_baseEdit->setEnabled(true);
   UpdateWindow();
 
   m_strBase = kOpenUrlReadingFile;
   UpdateData(false);
   UpdateWindow();
 
-  SetText(m_baseLabel, kOpenUrlLabel);
+  m_baseLabel->setText(QString::fromUtf8(kOpenUrlLabel));
   m_strBase = chosen;
   UpdateData(false);
 
@@ -116,13 +107,13 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
       });
   if (fetch.cancelled) {
     // As if the command had not run; only the recent address stays recorded.
-    EnableWindow(m_searchButton, before.searchEnabled);
-    EnableWindow(m_baseEdit, before.baseEditEnabled);
-    SetText(m_baseLabel, before.label);
+    m_searchButton->setEnabled(before.searchEnabled);
+    m_baseEdit->setEnabled(before.baseEditEnabled);
+    m_baseLabel->setText(before.label);
     m_strBase = before.base;
     m_strExclude = before.exclude;
-    SetText(m_baseEdit, before.baseEdit);
-    SetText(m_excludeEdit, before.excludeEdit);
+    m_baseEdit->setText(before.baseEdit);
+    m_excludeEdit->setText(before.excludeEdit);
     UpdateWindow();
     return;
   }
@@ -133,7 +124,7 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   }
 
   m_strInputPath = m_szTempPath;
-  EnableWindow(m_searchButton, true);
+  m_searchButton->setEnabled(true);
 
   m_strBase = kOpenUrlFinished;
   UpdateData(false);
@@ -142,7 +133,7 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
 
   // Relative links are completed from where the page really came from.
   m_strBase = fetch.finalUrl.empty() ? address : fetch.finalUrl;
-  EnableWindow(m_baseEdit, false);
+  m_baseEdit->setEnabled(false);
   UpdateData(false);
   UpdateWindow();
 }

@@ -1,58 +1,54 @@
 #pragma once
-// The dialog base: a QDialog built from a dialog template, with data exchange, a command map
-// and the classic modal life.
+// The dialog base of the program's dialogs: a QDialog of fixed size whose controls, made by the
+// dialog itself, sit where one table in dialog units puts them; with the modal life the
+// commands rely on.
 //
 // Life of DoModal():
-//   1. the controls, the menu bar and the window menu are built from the template (afresh on
-//      every DoModal; widget pointers from an earlier run are gone);
-//   2. a dialog without a parent is owned by MainWindow() while it runs;
-//   3. OnInitDialog() (the base exchanges data towards the controls; returning true puts the
-//      focus on the first tab stop);
-//   4. the modal loop, until EndDialog(code); EndDialog inside OnInitDialog skips the loop;
-//   5. OnDestroy(), exactly once, whichever way the dialog ended, while the controls exist;
-//   6. DoModal returns the code (IDOK, IDCANCEL or what EndDialog was given; -1 when the
-//      template does not exist or the dialog is already running).
-//
-// Commands: a click on a push button, check box or radio button, and a menu item, routes its
-// id through RouteCommand: a handler registered with OnCommand runs; else IDOK runs OnOK()
-// and IDCANCEL OnCancel(). Enter presses the default push button (nothing while it is
-// disabled) or, in a dialog without one, sends IDOK. Escape sends IDCANCEL. The close box and
-// the window menu's Close go through OnSysCommand(SC_CLOSE), whose default sends IDCANCEL.
-//
-// Use:
-//   class CMyDlg : public CDialog {
-//    public:
-//     CMyDlg() : CDialog(IDD_OPEN_URL) { OnCommand(ID_FILE_OPEN, &CMyDlg::OnFileOpen); }
-//    protected:
-//     void DoDataExchange(CDataExchange& dx) override { DDX_CBString(dx, IDC_URL_COMBO, m_strUrl);
-//     } bool OnInitDialog() override { CDialog::OnInitDialog(); ...; return true; } void
-//     OnDestroy() override { CDialog::OnDestroy(); UpdateData(true); ... }
-//    private:
-//     void OnFileOpen();
-//     std::string m_strUrl;
-//   };
+//   1. a dialog without a parent is owned by MainWindow() while it runs;
+//   2. OnInitDialog() (the base writes the members into the controls with UpdateData(false));
+//      returning true puts the focus on the first control of the table that takes it by Tab
+//      and by click, option buttons left out;
+//   3. the modal loop, until EndDialog(code); EndDialog inside OnInitDialog skips the loop;
+//   4. OnDestroy(), exactly once, whichever way the dialog ended, while the controls exist;
+//   5. DoModal returns the code (IDOK, IDCANCEL or what EndDialog was given; -1 while the
+//      dialog runs already).
+// OK (the default button, Enter) runs OnOK(): UpdateData(true), then EndDialog(IDOK). Cancel
+// (Escape, the close box, the window menu's Close) runs OnCancel(): EndDialog(IDCANCEL).
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <string>
-#include <utility>
+#include <initializer_list>
 #include <vector>
 
-#include "framework/DialogBuilder.h"
+#include "framework/DialogUnits.h"
 #include "res/ResourceIds.h"
+
+class QMenuBar;
 
 namespace linkrake {
 
-class CDataExchange;
+// One row of a dialog's layout table: a control (a child of the dialog's ClientArea()), its id
+// (IDC_STATIC for labels, frames and pictures) and its place in dialog units. The order of the
+// rows is the tab and stacking order.
+struct ControlPlace {
+  QWidget* control;
+  int id;
+  int x, y, cx, cy;
+};
+
+// The frame around the table: caption and client size in dialog units; a main window is a
+// window of its own on the task bar with a minimise box, the others are dialogs.
+struct DialogFrame {
+  const char* caption;
+  int cx, cy;
+  bool mainWindow = false;
+};
 
 class CDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CDialog(int templateId, QWidget* parent = nullptr);
+  explicit CDialog(QWidget* parent = nullptr);
   ~CDialog() override;
 
   int DoModal();
@@ -61,88 +57,57 @@ class CDialog : public QDialog {
   // True from the start of OnInitDialog until the modal loop has ended.
   bool IsRunning() const { return running_ && !ended_; }
 
-  // Runs DoDataExchange: saveAndValidate true reads the controls into the members, false
-  // writes the members into the controls. False when an exchange failed (a missing control).
-  bool UpdateData(bool saveAndValidate = true);
+  // true: reads the controls into the members; false: writes the members into the controls.
+  // The base has nothing to exchange.
+  virtual bool UpdateData(bool saveAndValidate = true);
 
-  // The control with template id `id` (the first one for a shared id), or nullptr.
+  // The control of the table with `id` (the first one for a shared id), or nullptr.
   QWidget* GetDlgItem(int id) const;
   template <class T>
   T* GetDlgItem(int id) const {
     return qobject_cast<T*>(GetDlgItem(id));
   }
-  std::string GetDlgItemText(int id) const;
-  void SetDlgItemText(int id, const std::string& text);
+  // The id of a control of the table; IDC_STATIC for any other widget.
+  int GetDlgCtrlID(const QWidget* control) const;
 
-  // Puts a widget of the caller's class in the place of control `id`: same geometry, text,
-  // id, style (as it is now), enabled and visible state, tab and stacking place, radio group.
-  // The template control is deleted. Only while the controls exist (from OnInitDialog on).
-  // This form makes the widget; it belongs to the dialog. nullptr when `id` has no control.
-  template <class T, class... Args>
-  T* SubclassDlgItem(int id, Args&&... args) {
-    auto* control = new T(std::forward<Args>(args)...);
-    if (ReplaceControl(id, control, false)) return control;
-    delete control;
-    return nullptr;
-  }
-  // This form takes a widget the caller owns (a member, say); the dialog hands it back
-  // (unparented) when the controls are rebuilt or the member may simply be destroyed first.
-  bool SubclassDlgItem(int id, QWidget& control) { return ReplaceControl(id, &control, true); }
-
-  // Command map: `handler` runs for command `id` (menu item or button click).
-  using CommandHandler = std::function<void()>;
-  void OnCommand(int id, CommandHandler handler);
-  template <class D>
-  void OnCommand(int id, void (D::*handler)()) {
-    OnCommand(id, [this, handler] { (static_cast<D*>(this)->*handler)(); });
-  }
-  // Runs command `id` as a click or menu choice would; false when nothing handles it.
-  bool RouteCommand(int id);
-  // Delivers a window-menu command as the window manager would (to OnSysCommand).
-  void SysCommand(unsigned id, long lParam = 0) { OnSysCommand(id, lParam); }
-
-  // The window menu (Alt+Space): Minimize (with WS_MINIMIZEBOX) and Close; its items'
-  // commands go to OnSysCommand. nullptr without WS_SYSMENU or before DoModal.
+  // The window menu (Alt+Space, and a right click on the background): Minimize for a main
+  // window, then Close.
   QMenu* GetSystemMenu() const { return systemMenu_; }
-  QMenuBar* GetMenuBar() const { return built_.menuBar; }
-  QWidget* ClientArea() const { return built_.client; }
-  const std::vector<QWidget*>& Controls() const { return built_.controls; }
-  DialogBaseUnits BaseUnits() const { return built_.baseUnits; }
-  int TemplateId() const { return templateId_; }
+  QMenuBar* GetMenuBar() const { return menuBar_; }
+  QWidget* ClientArea() const { return client_; }
+  const std::vector<QWidget*>& Controls() const { return controls_; }
+  DialogBaseUnits BaseUnits() const { return baseUnits_; }
 
   // Paints the dialog at once, without handling any user input in between.
   void UpdateWindow();
 
+  // OK and Cancel, as their buttons and keys give them.
+  void accept() override { OnOK(); }
+  void reject() override { OnCancel(); }
+
  protected:
+  // Puts the frame and the table's controls in place, `menuBar` (if any) above them.
+  void Place(const DialogFrame& frame, std::initializer_list<ControlPlace> table,
+             QMenuBar* menuBar = nullptr);
+
   virtual bool OnInitDialog();
-  virtual void DoDataExchange(CDataExchange& dx);
   virtual void OnOK();
   virtual void OnCancel();
   virtual void OnDestroy();
-  // Window-menu commands. The base handles SC_CLOSE (sends IDCANCEL), SC_MINIMIZE and
-  // SC_RESTORE; an override passes what it does not handle to CDialog::OnSysCommand.
-  virtual void OnSysCommand(unsigned id, long lParam);
 
-  void accept() override;
-  void reject() override;
-  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // Once shown, the window is moved wholly onto its screen.
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool ReplaceControl(int id, QWidget* replacement, bool callerOwned);
-  void ConnectCommandSource(QWidget* control);
-  void BuildSystemMenu(std::uint32_t style);
-  void DestroyControls();
   void FocusFirstTabStop();
-  bool HasDefaultButton() const;
 
-  int templateId_;
-  BuiltDialog built_;
+  QWidget* client_;
+  QMenuBar* menuBar_ = nullptr;
   QPointer<QMenu> systemMenu_;
-  std::map<int, CommandHandler> commands_;
-  std::vector<QPointer<QWidget>> callerOwned_;
+  std::vector<QWidget*> controls_;
+  std::vector<int> ids_;
+  DialogBaseUnits baseUnits_{};
   bool running_ = false;
   bool ended_ = false;
   int endCode_ = IDCANCEL;

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "res/DialogTemplate.h"
-
 namespace linkrake {
 
 int MulDiv(int number, int numerator, int denominator) {
@@ -36,13 +34,13 @@ QRect MapDialogRect(const QRect& du, DialogBaseUnits base) {
                MapDialogY(du.height(), base));
 }
 
-QFont DialogFont(const DialogTemplate& t) {
-  const QString wanted = QString::fromStdString(t.fontName);
+QFont DialogFont(const char* family, int points) {
+  const QString wanted = QString::fromUtf8(family);
   QFont font;
   if (!wanted.isEmpty() && QFontDatabase::hasFamily(wanted)) {
     font.setFamily(wanted);
   } else {
-    // The desktop's own font stands in; TextFit sizes it to the template's units.
+    // The desktop's own font stands in; TextFit sizes it to the dialog's units.
     font.setFamily(QGuiApplication::font().family());
     font.setStyleHint(QFont::SansSerif);
   }
@@ -51,9 +49,7 @@ QFont DialogFont(const DialogTemplate& t) {
   const int dpi = QGuiApplication::primaryScreen()
                       ? qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY())
                       : 96;
-  font.setPixelSize(std::max(1, MulDiv(t.pointSize > 0 ? t.pointSize : 8, dpi, 72)));
-  if (t.fontWeight >= 600) font.setBold(true);
-  font.setItalic(t.fontItalic);
+  font.setPixelSize(std::max(1, MulDiv(points, dpi, 72)));
   return font;
 }
 

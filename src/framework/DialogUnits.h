@@ -1,13 +1,11 @@
 #pragma once
-// Dialog units: template coordinates that scale with the dialog's font. One horizontal unit
+// Dialog units: layout coordinates that scale with the dialog's font. One horizontal unit
 // is a quarter of the font's average character width, one vertical unit an eighth of its
 // height, so a layout keeps its proportions whatever font the platform supplies.
 #include <QFont>
 #include <QRect>
 
 namespace linkrake {
-
-struct DialogTemplate;
 
 // number * numerator / denominator with a 64-bit intermediate, rounded half away from zero;
 // -1 when the denominator is 0 (the classic MulDiv).
@@ -27,8 +25,8 @@ QRect MapDialogRect(const QRect& dialogUnits, DialogBaseUnits base);
 int MapDialogX(int dialogUnits, DialogBaseUnits base);
 int MapDialogY(int dialogUnits, DialogBaseUnits base);
 
-// The font a template asks for, at its point size. A family the platform lacks (the classic
-// "MS Sans Serif") becomes the desktop's default font.
-QFont DialogFont(const DialogTemplate& dialogTemplate);
+// The dialogs' font, 8-point "MS Sans Serif". A family the platform lacks becomes the
+// desktop's default font.
+QFont DialogFont(const char* family = "MS Sans Serif", int points = 8);
 
 }  // namespace linkrake

@@ -2,7 +2,7 @@
 // Lets a test act on a CDialog while it runs modally: each queued action runs once, on the
 // next CDialog that enters its modal loop, after the dialog is shown and OnInitDialog has run.
 // Dialogs take the actions in the order in which they go modal, nested ones included.
-// The test kit (framework/testing/ModalTestKit.h) wraps this with a guard that ends the
+// The test kit (tests/support/widgets/ModalTestKit.h) wraps this with a guard that ends the
 // dialog when the action leaves it open, so a failed check cannot hang a test.
 #include <cstddef>
 #include <functional>

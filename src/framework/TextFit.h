@@ -1,6 +1,6 @@
 #pragma once
 // Whether a control shows its whole text, and the font size that lets every control of a
-// dialog do so. Templates were laid out for a font narrower than most that stand in for it,
+// dialog do so. The dialogs were laid out for a font narrower than most that stand in for it,
 // so a substitute may need a smaller size to fit the same dialog units.
 #include <vector>
 

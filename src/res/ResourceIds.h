@@ -1,6 +1,5 @@
 #pragma once
-// Resource and command ids of the program's dialogs, menu, strings and icon. The numbers are
-// part of the program's contract: command handlers, data exchange and tests refer to them.
+// Ids of the dialogs' controls, the menu commands, the strings and the icon.
 namespace linkrake {
 
 // Dialog end codes that double as the ids of the standard buttons.
@@ -9,18 +8,9 @@ inline constexpr int IDCANCEL = 2;
 // Id of controls that nothing refers to (labels, frames, pictures).
 inline constexpr int IDC_STATIC = -1;
 
-// Dialog templates.
-inline constexpr int IDD_ABOUTBOX = 100;
-inline constexpr int IDD_MAIN = 102;
-inline constexpr int IDD_OPEN_URL = 132;
-
-// Icon, menu, strings.
+// Icon, strings.
 inline constexpr int IDR_MAINFRAME = 128;
-inline constexpr int IDR_MAIN_MENU = 131;
 inline constexpr int IDS_ABOUTBOX = 101;
-
-// System-menu command that opens the About box.
-inline constexpr unsigned IDM_ABOUTBOX = 16;
 
 // Controls of the main dialog.
 inline constexpr int IDC_SEARCH = 1001;
@@ -51,11 +41,5 @@ inline constexpr int ID_HELP_UNINSTALL = 32778;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int ID_HELP = 57670;
-
-// System commands (the window menu); only the high 12 bits name the command.
-inline constexpr unsigned SC_MOVE = 0xF010;
-inline constexpr unsigned SC_MINIMIZE = 0xF020;
-inline constexpr unsigned SC_CLOSE = 0xF060;
-inline constexpr unsigned SC_RESTORE = 0xF120;
 
 }  // namespace linkrake

@@ -7,7 +7,7 @@
 #include "about/GeneralHelp.h"
 #include "framework/AppName.h"
 #include "framework/MessageBox.h"
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/RecordingMessageBox.h"
 #include "product/Product.h"
 
 namespace linkrake {

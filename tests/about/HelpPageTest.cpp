@@ -12,7 +12,7 @@
 #include "about/GeneralHelp.h"
 #include "about/HelpPage.h"
 #include "about/HelpWindow.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 #include "support/TempDir.h"
 
 namespace linkrake {

@@ -13,7 +13,7 @@
 #include "about/Uninstall.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/RecordingMessageBox.h"
 #include "registry/CAppProfile.h"
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"

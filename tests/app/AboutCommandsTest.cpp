@@ -1,12 +1,11 @@
 // The main dialog's About box, window menu, Help menu and F1: the About box before the
-// window appears, which window-menu commands open it, General help, Uninstall and the help page.
+// window appears, the window menu's About item, General help, Uninstall and the help page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QtTest/QTest>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,8 @@
 #include "about/GeneralHelp.h"
 #include "about/HelpWindow.h"
 #include "framework/MainWindow.h"
-#include "framework/MenuCommands.h"
 #include "framework/ModalHook.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 #include "product/Product.h"
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"
@@ -27,7 +25,7 @@
 namespace linkrake::testing {
 namespace {
 
-// Records the templates of the dialogs that go modal while it watches, ending each at once.
+// Records the classes of the dialogs that go modal while it watches, ending each at once.
 // For commands that must open nothing: an unexpected dialog is recorded and closed instead of
 // waiting for the watchdog.
 class OpenedDialogs {
@@ -35,7 +33,7 @@ class OpenedDialogs {
   explicit OpenedDialogs(int expected) {
     for (int i = 0; i < expected + 1; ++i)
       ModalHook::Enqueue([this](CDialog& dialog) {
-        templates.push_back(dialog.TemplateId());
+        opened.push_back(dialog.metaObject()->className());
         dialog.EndDialog(IDCANCEL);
       });
   }
@@ -43,8 +41,10 @@ class OpenedDialogs {
   OpenedDialogs(const OpenedDialogs&) = delete;
   OpenedDialogs& operator=(const OpenedDialogs&) = delete;
 
-  std::vector<int> templates;
+  std::vector<std::string> opened;
 };
+
+const std::vector<std::string> kAboutBox{"linkrake::CAboutDlg"};
 
 class AboutCommandsTest : public ::testing::Test {
  protected:
@@ -73,12 +73,12 @@ TEST_F(AboutCommandsTest, TheStartUpShowsAWorkingAboutBoxBeforeTheWindowAppears)
     QTest::mouseClick(&about.Link(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(shell.opened, std::vector<std::string>{kMakerSite});
     EXPECT_TRUE(about.Link().Visited());
-    about.RouteCommand(IDOK);
+    about.accept();
   });
   bool mainVisibleAfter = false;
   env.kit.OnNextModal<CExtractDlg>([&](CExtractDlg& d) {
     mainVisibleAfter = d.isVisible();
-    d.RouteCommand(IDCANCEL);
+    d.reject();
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   SetMainWindow(nullptr);
@@ -94,43 +94,19 @@ TEST_F(AboutCommandsTest, TheWindowMenuEndsWithASeparatorAndTheAboutItem) {
     ASSERT_GE(actions.size(), 2);
     EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
     EXPECT_EQ(actions.back()->text().toStdString(), "&About Linkrake...");
-    EXPECT_EQ(CommandIdOf(actions.back()), 16);
-  });
-}
-
-struct SysCommandCase {
-  const char* name;
-  unsigned id;
-  bool opensAbout;
-};
-
-void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << c.name; }
-
-class AboutSysCommandTest : public AboutCommandsTest,
-                            public ::testing::WithParamInterface<SysCommandCase> {};
-
-TEST_P(AboutSysCommandTest, IdsWhoseHighBitsMake16OpenTheAboutBoxOthersKeepTheirEffect) {
-  const SysCommandCase& c = GetParam();
-  Run([&c](CExtractDlg& d) {
-    OpenedDialogs opened(c.opensAbout ? 1 : 0);
-    d.SysCommand(c.id);
-    EXPECT_EQ(opened.templates, c.opensAbout ? std::vector<int>{IDD_ABOUTBOX} : std::vector<int>{});
+    OpenedDialogs opened(1);
+    actions.back()->trigger();
+    EXPECT_EQ(opened.opened, kAboutBox);
     EXPECT_TRUE(d.IsRunning());
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, AboutSysCommandTest,
-                         ::testing::Values(SysCommandCase{"Id15", 15, false},
-                                           SysCommandCase{"Id16", 16, true},
-                                           SysCommandCase{"Id17", 17, true},
-                                           SysCommandCase{"Id31", 31, true},
-                                           SysCommandCase{"Id32", 32, false}),
-                         [](const ::testing::TestParamInfo<SysCommandCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
 TEST_F(AboutCommandsTest, CloseFromTheWindowMenuStillEndsTheDialog) {
-  EXPECT_EQ(Run([](CExtractDlg& d) { d.SysCommand(SC_CLOSE); }), IDCANCEL);
+  EXPECT_EQ(Run([](CExtractDlg& d) {
+              for (QAction* action : d.GetSystemMenu()->actions())
+                if (action->text().startsWith(QStringLiteral("&Close"))) action->trigger();
+            }),
+            IDCANCEL);
 }
 
 TEST_F(AboutCommandsTest, ARightClickOnTheBackgroundOffersTheAboutItem) {
@@ -144,10 +120,10 @@ TEST_F(AboutCommandsTest, ARightClickOnTheBackgroundOffersTheAboutItem) {
     QMenu* menu = d.GetSystemMenu();
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* about = menu->actions().back();
-    ASSERT_EQ(CommandIdOf(about), 16);
+    ASSERT_EQ(about->text().toStdString(), "&About Linkrake...");
     OpenedDialogs opened(1);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
-    EXPECT_EQ(opened.templates, std::vector<int>{IDD_ABOUTBOX});
+    EXPECT_EQ(opened.opened, kAboutBox);
   });
 }
 
@@ -155,7 +131,7 @@ TEST_F(AboutCommandsTest, HelpAboutOpensANewAboutBox) {
   Run([](CExtractDlg& d) {
     OpenedDialogs opened(1);
     ChooseMenu(d, ID_HELP_ABOUT);
-    EXPECT_EQ(opened.templates, std::vector<int>{IDD_ABOUTBOX});
+    EXPECT_EQ(opened.opened, kAboutBox);
   });
 }
 
@@ -209,7 +185,9 @@ TEST_F(AboutCommandsTest, F1OpensTheHelpPageInTheBrowser) {
 TEST_F(AboutCommandsTest, TheHelpCommandWithoutABrowserShowsTheProgramsHelpWindow) {
   shell.defaultResult = false;
   Run([](CExtractDlg& d) {
-    ASSERT_TRUE(d.RouteCommand(ID_HELP));
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(&d, Qt::Key_F1);
     ASSERT_NE(HelpWindow::Current(), nullptr);
     EXPECT_TRUE(HelpWindow::Current()->isVisible());
   });

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QtTest/QTest>
 #include <string>
@@ -11,13 +12,16 @@
 
 #include "MainDialogDriver.h"
 #include "framework/AppName.h"
-#include "framework/ControlProperties.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake::testing {
 namespace {
 
-int FocusedId() { return GetControlId(QApplication::focusWidget()); }
+int FocusedId() {
+  QWidget* focus = QApplication::focusWidget();
+  auto* dialog = focus ? qobject_cast<CDialog*>(focus->window()) : nullptr;
+  return dialog ? dialog->GetDlgCtrlID(focus) : IDC_STATIC;
+}
 
 // Presses `key` on whatever has the focus.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -34,11 +38,12 @@ class KeyboardTest : public ::testing::Test {
       QApplication::setActiveWindow(&d);
       action(d);
     });
+    // Made once the program's name is known, as the application makes it.
+    CExtractDlg dlg;
     dlg.DoModal();
   }
 
   WindowFixture env;
-  CExtractDlg dlg;
 };
 
 TEST_F(KeyboardTest, TabStopsAtTheCheckedOptionAndTheArrowsMoveAndCheck) {
@@ -106,9 +111,9 @@ TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
         {IDC_OPT_ALL, "All"}};
     for (const auto& [id, expected] : named) EXPECT_EQ(name(d.GetDlgItem(id)), expected) << id;
     for (QWidget* control : d.Controls())
-      EXPECT_FALSE(name(control).empty()) << GetControlId(control);
+      EXPECT_FALSE(name(control).empty()) << d.GetDlgCtrlID(control);
     // The base edit's name follows its label, which Open URL changes.
-    SetWindowText(d.GetDlgItem(IDC_BASE_LABEL), "URL location");
+    d.GetDlgItem<QLabel>(IDC_BASE_LABEL)->setText(QStringLiteral("URL location"));
     EXPECT_EQ(name(d.GetDlgItem(IDC_BASE_EDIT)), "URL location");
   });
   SetAppName("");

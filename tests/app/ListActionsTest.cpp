@@ -24,7 +24,7 @@
 
 #include "MainDialogDriver.h"
 #include "app/LinkListActions.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
 #include "res/ResourceIds.h"

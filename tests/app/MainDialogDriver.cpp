@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/ControlProperties.h"
-#include "framework/MenuCommands.h"
+#include "about/CAboutDlg.h"
+#include "support/widgets/WidgetText.h"
 
 namespace linkrake::testing {
 
@@ -34,15 +34,14 @@ void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action) {
       return;
     }
     // The About box of the start-up; the main dialog follows once it is closed.
-    ASSERT_EQ(dialog.TemplateId(), IDD_ABOUTBOX);
+    ASSERT_NE(dynamic_cast<CAboutDlg*>(&dialog), nullptr);
     dialog.EndDialog(IDOK);
     OnMainDialog(kit, action);
   });
 }
 
 void ChooseMenu(CExtractDlg& dlg, int commandId) {
-  ASSERT_NE(dlg.GetMenuBar(), nullptr);
-  QAction* action = FindCommand(*dlg.GetMenuBar(), commandId);
+  QAction* action = dlg.MenuCommand(commandId);
   ASSERT_NE(action, nullptr) << "no menu item for command " << commandId;
   ASSERT_TRUE(action->isEnabled());
   action->trigger();
@@ -67,7 +66,7 @@ void SetChecked(CExtractDlg& dlg, int controlId, bool checked) {
 }
 
 std::string TextOf(CExtractDlg& dlg, int controlId) {
-  return GetWindowText(dlg.GetDlgItem(controlId));
+  return WidgetText(dlg.GetDlgItem(controlId));
 }
 
 bool IsEnabled(CExtractDlg& dlg, int controlId) {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/CExtractDlg.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingFileDialog.h"
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingFileDialog.h"
+#include "support/widgets/RecordingMessageBox.h"
 #include "support/TempDir.h"
 
 class QAbstractItemModel;

@@ -3,6 +3,7 @@
 // folder of its own, the recent addresses in a settings store of their own.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -27,9 +28,9 @@
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
 #include "app/DownloadProgressDlg.h"
-#include "framework/ControlProperties.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/WidgetText.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingMessageBox.h"
 #include "registry/SettingsLocation.h"
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
@@ -171,7 +172,7 @@ class PageServer {
 };
 
 std::string Text(const QWidget* control) {
-  return control ? GetWindowText(control) : "<no control>";
+  return control ? testing::WidgetText(control) : "<no control>";
 }
 
 void TypeIntoExclusion(CExtractDlg& main, const std::string& text) {
@@ -318,7 +319,7 @@ class OpenUrlCommandTest : public ::testing::Test {
           break;
       }
     });
-    ASSERT_TRUE(main.RouteCommand(ID_HTML_OPEN_URL));
+    main.MenuCommand(ID_HTML_OPEN_URL)->trigger();
   }
 
   // Clicks the search button and gives back the links listed.
@@ -505,7 +506,7 @@ TEST_F(OpenUrlCommandTest, AFailureBoxHidesPasswordsAndShowsControlsEscaped) {
     EXPECT_EQ(
         boxes_.requests[0].text,
         "Unable to open URL\n(Unsupported proxy syntax in 'user:***@127.0.0.1:1\\e[2J\\x07')");
-    EXPECT_EQ(GetWindowText(main.GetDlgItem(IDC_BASE_EDIT)), typed);
+    EXPECT_EQ(testing::WidgetText(main.GetDlgItem(IDC_BASE_EDIT)), typed);
   });
   ::unsetenv("http_proxy");
   EXPECT_EQ(server_.Requests(), 0);
@@ -692,7 +693,7 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     EXPECT_NE(bytesShown, DownloadProgressDlg::ReceivedText(0));
 
     EXPECT_EQ(StateOf(main), before);
-    EXPECT_EQ(GetWindowText(main.GetDlgItem(IDC_EXCLUDE_EDIT)), "typed, not yet read");
+    EXPECT_EQ(testing::WidgetText(main.GetDlgItem(IDC_EXCLUDE_EDIT)), "typed, not yet read");
     EXPECT_TRUE(boxes_.requests.empty()) << boxes_.requests.front().text;
     EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
   });

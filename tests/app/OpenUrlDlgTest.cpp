@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/COpenUrlDlg.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingMessageBox.h"
 #include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "res/ResourceIds.h"

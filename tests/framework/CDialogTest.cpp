@@ -1,11 +1,12 @@
-// The dialog base's modal life, its keys and its command routing, on the program's templates.
+// The dialog base: its modal life, its keys, its window menu, and the controls it places from
+// a table in dialog units; on a small dialog of the test's own.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -13,33 +14,53 @@
 #include <string>
 
 #include "framework/CDialog.h"
-#include "framework/ControlProperties.h"
-#include "framework/DataExchange.h"
 #include "framework/MainWindow.h"
-#include "framework/MenuCommands.h"
-#include "framework/testing/ModalTestKit.h"
-#include "res/ResourceIds.h"
-#include "res/WindowStyles.h"
+#include "support/widgets/ModalTestKit.h"
 
 namespace linkrake {
 namespace {
 
 using testing::ModalTestKit;
 
-// Counts what the framework calls and keeps the combo box's text as the Open URL dialog does.
+constexpr int kEditId = 1030;
+
+// An edit exchanged with m_strText, OK as the default button, Cancel and a label; counts what
+// the base calls.
 class ProbeDialog : public CDialog {
  public:
-  explicit ProbeDialog(int templateId = IDD_OPEN_URL) : CDialog(templateId) {}
+  explicit ProbeDialog(bool mainWindow = false, QMenuBar* menuBar = nullptr) {
+    edit = new QLineEdit(ClientArea());
+    ok = new QPushButton(QStringLiteral("OK"), ClientArea());
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &ProbeDialog::accept);
+    cancel = new QPushButton(QStringLiteral("Cancel"), ClientArea());
+    connect(cancel, &QPushButton::clicked, this, &ProbeDialog::reject);
+    label = new QLabel(QStringLiteral("Address:"), ClientArea());
+    Place({"Probe", 200, 60, mainWindow},
+          {{edit, kEditId, 40, 7, 150, 14},
+           {ok, IDOK, 7, 40, 50, 14},
+           {cancel, IDCANCEL, 140, 40, 50, 14},
+           {label, IDC_STATIC, 7, 8, 30, 8}},
+          menuBar);
+  }
 
-  std::string m_strUrl = "initial";
-  int inits = 0;
-  int oks = 0;
-  int cancels = 0;
-  int destroys = 0;
-  bool controlsAtDestroy = false;
+  bool UpdateData(bool save) override {
+    if (failExchange) return false;
+    if (save)
+      m_strText = edit->text().toStdString();
+    else
+      edit->setText(QString::fromStdString(m_strText));
+    return true;
+  }
+
+  QLineEdit* edit;
+  QPushButton* ok;
+  QPushButton* cancel;
+  QLabel* label;
+  std::string m_strText = "initial";
+  bool failExchange = false;
+  int inits = 0, oks = 0, cancels = 0, destroys = 0;
   std::string textAtDestroy;
-  std::vector<unsigned> sysCommands;
-  bool swallowClose = false;
   std::function<void(ProbeDialog&)> duringInit;
 
  protected:
@@ -48,9 +69,6 @@ class ProbeDialog : public CDialog {
     const bool focus = CDialog::OnInitDialog();
     if (duringInit) duringInit(*this);
     return focus;
-  }
-  void DoDataExchange(CDataExchange& dx) override {
-    if (TemplateId() == IDD_OPEN_URL) DDX_CBString(dx, IDC_URL_COMBO, m_strUrl);
   }
   void OnOK() override {
     ++oks;
@@ -63,21 +81,19 @@ class ProbeDialog : public CDialog {
   void OnDestroy() override {
     CDialog::OnDestroy();
     ++destroys;
-    controlsAtDestroy = !Controls().empty() && GetDlgItem(IDOK) != nullptr;
-    if (TemplateId() == IDD_OPEN_URL) textAtDestroy = GetDlgItemText(IDC_URL_COMBO);
-  }
-  void OnSysCommand(unsigned id, long lParam) override {
-    sysCommands.push_back(id);
-    if (swallowClose && (id & 0xFFF0u) == SC_CLOSE) return;
-    CDialog::OnSysCommand(id, lParam);
+    textAtDestroy = edit->text().toStdString();
   }
 };
 
-QAbstractButton* Button(CDialog& dialog, int id) { return dialog.GetDlgItem<QAbstractButton>(id); }
-
-void Key(CDialog& dialog, Qt::Key key) {
+void Key(QWidget& dialog, Qt::Key key) {
   QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
   QTest::keyClick(target, key);
+}
+
+QAction* MenuItem(QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions())
+    if (action->text() == text) return action;
+  return nullptr;
 }
 
 struct EndingCase {
@@ -90,21 +106,18 @@ struct EndingCase {
 };
 
 const EndingCase kEndings[] = {
-    {"OkButton", [](ProbeDialog& d) { Button(d, IDOK)->click(); }, IDOK, true, 1, 0},
-    {"CancelButton", [](ProbeDialog& d) { Button(d, IDCANCEL)->click(); }, IDCANCEL, false, 0, 1},
+    {"OkButton", [](ProbeDialog& d) { d.ok->click(); }, IDOK, true, 1, 0},
+    {"CancelButton", [](ProbeDialog& d) { d.cancel->click(); }, IDCANCEL, false, 0, 1},
     {"EnterPressesTheDefaultButton", [](ProbeDialog& d) { Key(d, Qt::Key_Return); }, IDOK, true, 1,
      0},
     {"KeypadEnter", [](ProbeDialog& d) { Key(d, Qt::Key_Enter); }, IDOK, true, 1, 0},
     {"Escape", [](ProbeDialog& d) { Key(d, Qt::Key_Escape); }, IDCANCEL, false, 0, 1},
     {"CloseBox", [](ProbeDialog& d) { d.close(); }, IDCANCEL, false, 0, 1},
-    {"SystemMenuClose",
+    {"WindowMenuClose",
      [](ProbeDialog& d) {
-       for (QAction* action : d.GetSystemMenu()->actions())
-         if (CommandIdOf(action) == static_cast<int>(SC_CLOSE)) action->trigger();
+       MenuItem(*d.GetSystemMenu(), QStringLiteral("&Close\tAlt+F4"))->trigger();
      },
      IDCANCEL, false, 0, 1},
-    {"SysCommandClose", [](ProbeDialog& d) { d.SysCommand(SC_CLOSE); }, IDCANCEL, false, 0, 1},
-    {"RoutedOk", [](ProbeDialog& d) { d.RouteCommand(IDOK); }, IDOK, true, 1, 0},
     {"EndDialogWithItsOwnCode", [](ProbeDialog& d) { d.EndDialog(42); }, 42, false, 0, 0},
 };
 
@@ -117,7 +130,8 @@ TEST_P(DialogEnding, EndsOnceWithItsCodeAndDestroysWhileTheControlsExist) {
   bool wasRunning = false;
   kit.OnNextModal<ProbeDialog>([&](ProbeDialog& d) {
     wasRunning = d.IsRunning();
-    d.SetDlgItemText(IDC_URL_COMBO, "typed.example");
+    EXPECT_EQ(d.edit->text(), "initial");  // OnInitDialog wrote the member
+    d.edit->setText(QStringLiteral("typed.example"));
     c.end(d);
     EXPECT_FALSE(d.IsRunning());
   });
@@ -127,9 +141,8 @@ TEST_P(DialogEnding, EndsOnceWithItsCodeAndDestroysWhileTheControlsExist) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.inits, 1);
   EXPECT_EQ(dialog.destroys, 1);
-  EXPECT_TRUE(dialog.controlsAtDestroy);
   EXPECT_EQ(dialog.textAtDestroy, "typed.example");
-  EXPECT_EQ(dialog.m_strUrl, c.dataRead ? "typed.example" : "initial");
+  EXPECT_EQ(dialog.m_strText, c.dataRead ? "typed.example" : "initial");
   EXPECT_EQ(dialog.oks, c.oks);
   EXPECT_EQ(dialog.cancels, c.cancels);
 }
@@ -148,33 +161,7 @@ TEST(CDialog, EndDialogInsideOnInitDialogSkipsTheLoop) {
   EXPECT_EQ(watchdog.Ended(), 0);
 }
 
-TEST(CDialog, RunsAgainWithFreshControls) {
-  ModalTestKit kit;
-  ProbeDialog dialog;
-  QPointer<QWidget> first;
-  kit.OnNextModal([&](CDialog& d) {
-    first = d.GetDlgItem(IDC_URL_COMBO);
-    d.SetDlgItemText(IDC_URL_COMBO, "first run");
-    d.EndDialog(IDCANCEL);
-  });
-  kit.OnNextModal([&](CDialog& d) {
-    EXPECT_TRUE(first.isNull());
-    ASSERT_NE(d.GetDlgItem(IDC_URL_COMBO), nullptr);
-    EXPECT_EQ(d.GetDlgItemText(IDC_URL_COMBO), "initial");  // written from the member again
-    d.EndDialog(IDOK);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.inits, 2);
-  EXPECT_EQ(dialog.destroys, 2);
-}
-
-TEST(CDialog, RefusesAnUnknownTemplateAndASecondRunAtOnce) {
-  ProbeDialog unknown(4242);
-  EXPECT_EQ(unknown.DoModal(), -1);
-  EXPECT_EQ(unknown.inits, 0);
-  EXPECT_EQ(unknown.destroys, 0);
-
+TEST(CDialog, RefusesASecondRunAtOnceAndRunsAgainLater) {
   ModalTestKit kit;
   ProbeDialog dialog;
   int nested = 0;
@@ -182,22 +169,43 @@ TEST(CDialog, RefusesAnUnknownTemplateAndASecondRunAtOnce) {
     nested = d.DoModal();
     d.EndDialog(IDOK);
   });
+  kit.OnNextModal<ProbeDialog>([](ProbeDialog& d) { d.ok->click(); });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(nested, -1);
-  EXPECT_EQ(dialog.inits, 1);
-  EXPECT_EQ(dialog.destroys, 1);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.inits, 2);
+  EXPECT_EQ(dialog.destroys, 2);
 }
 
-TEST(CDialog, FocusGoesToTheFirstTabStop) {
+TEST(CDialog, AFailedExchangeKeepsTheDialogOpenOnOk) {
   ModalTestKit kit;
   ProbeDialog dialog;
-  kit.OnNextModal([](CDialog& d) {
-    QWidget* combo = d.GetDlgItem(IDC_URL_COMBO);
-    QWidget* focus = d.focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == combo || combo->isAncestorOf(focus)) << focus->metaObject()->className();
+  bool stillRunning = false;
+  kit.OnNextModal<ProbeDialog>([&](ProbeDialog& d) {
+    d.failExchange = true;
+    d.ok->click();
+    stillRunning = d.IsRunning();
+    d.failExchange = false;
+    d.ok->click();
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(dialog.oks, 2);
+}
+
+TEST(CDialog, FocusGoesToTheFirstTabStopAndADisabledDefaultButtonIgnoresEnter) {
+  ModalTestKit kit;
+  ProbeDialog dialog;
+  bool running = false;
+  kit.OnNextModal<ProbeDialog>([&](ProbeDialog& d) {
+    EXPECT_EQ(d.focusWidget(), d.edit);
+    d.ok->setEnabled(false);
+    QTest::keyClick(d.edit, Qt::Key_Return);
+    running = d.IsRunning();
   });
   dialog.DoModal();
+  EXPECT_TRUE(running);
+  EXPECT_EQ(dialog.oks, 0);
 }
 
 TEST(CDialog, ADialogWithoutParentIsOwnedByTheMainWindowWhileItRuns) {
@@ -213,258 +221,53 @@ TEST(CDialog, ADialogWithoutParentIsOwnedByTheMainWindowWhileItRuns) {
   EXPECT_EQ(dialog.parentWidget(), nullptr);
 }
 
-// Enter on the main dialog: its default button is the search button.
-struct EnterCase {
-  const char* name;
-  bool searchEnabled;
-  bool withDefaultButton;
-  int searches;
-  bool endsWithOk;
-};
-
-class EnterKey : public ::testing::TestWithParam<EnterCase> {};
-
-TEST_P(EnterKey, PressesTheDefaultButtonOrSendsOk) {
-  const EnterCase& c = GetParam();
-  ModalTestKit kit;
-  ProbeDialog dialog(IDD_MAIN);
-  int searches = 0;
-  dialog.OnCommand(IDC_SEARCH, [&] { ++searches; });
-  bool stillRunning = false;
-  kit.OnNextModal([&](CDialog& d) {
-    auto* search = d.GetDlgItem<QPushButton>(IDC_SEARCH);
-    ASSERT_NE(search, nullptr);
-    search->setEnabled(c.searchEnabled);
-    if (!c.withDefaultButton)
-      for (QPushButton* button : d.findChildren<QPushButton*>()) button->setDefault(false);
-    d.GetDlgItem(IDC_EXCLUDE_EDIT)->setFocus();
-    QTest::keyClick(d.GetDlgItem(IDC_EXCLUDE_EDIT), Qt::Key_Return);
-    stillRunning = d.IsRunning();
-  });
-  const int code = dialog.DoModal();
-  EXPECT_EQ(searches, c.searches);
-  EXPECT_EQ(stillRunning, !c.endsWithOk);
-  EXPECT_EQ(code, c.endsWithOk ? IDOK : IDCANCEL);
-}
-
-const EnterCase kEnterCases[] = {
-    {"EnabledDefaultButtonIsPressed", true, true, 1, false},
-    {"DisabledDefaultButtonDoesNothing", false, true, 0, false},
-    {"WithoutADefaultButtonOkIsSent", true, false, 0, true},
-};
-
-INSTANTIATE_TEST_SUITE_P(MainDialog, EnterKey, ::testing::ValuesIn(kEnterCases),
-                         [](const ::testing::TestParamInfo<EnterCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-TEST(CDialog, CommandsReachTheirHandlersFromButtonsMenusAndRouteCommand) {
-  ModalTestKit kit;
-  ProbeDialog dialog(IDD_MAIN);
-  std::vector<int> ran;
-  for (int id : {IDC_SEARCH, ID_FILE_OPEN, ID_HELP_ABOUT})
-    dialog.OnCommand(id, [&ran, id] { ran.push_back(id); });
-  bool unknownRouted = true;
-  kit.OnNextModal([&](CDialog& d) {
-    Button(d, IDC_SEARCH)->click();
-    ASSERT_NE(d.GetMenuBar(), nullptr);
-    FindCommand(*d.GetMenuBar(), ID_FILE_OPEN)->trigger();
-    EXPECT_TRUE(d.RouteCommand(ID_HELP_ABOUT));
-    unknownRouted = d.RouteCommand(4242);
-    // A menu item without a handler of its own falls to the framework: File > Exit is not IDOK.
-    EXPECT_FALSE(d.RouteCommand(ID_FILE_EXIT));
-    EXPECT_TRUE(d.IsRunning());
-    FindCommand(*d.GetMenuBar(), ID_FILE_EXIT)->trigger();
-    EXPECT_TRUE(d.IsRunning());
-    Button(d, IDOK)->click();  // the Exit button is IDOK
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(ran, (std::vector<int>{IDC_SEARCH, ID_FILE_OPEN, ID_HELP_ABOUT}));
-  EXPECT_FALSE(unknownRouted);
-  EXPECT_EQ(dialog.oks, 1);
-}
-
-TEST(CDialog, AHandlerForOkTakesThePlaceOfOnOK) {
-  ModalTestKit kit;
+TEST(CDialog, ControlsSitWhereTheTableSaysInTabAndStackingOrder) {
   ProbeDialog dialog;
-  int handled = 0;
-  dialog.OnCommand(IDOK, [&] { ++handled; });
-  bool running = false;
-  kit.OnNextModal([&](CDialog& d) {
-    Button(d, IDOK)->click();
-    running = d.IsRunning();
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(handled, 1);
-  EXPECT_TRUE(running);
-  EXPECT_EQ(dialog.oks, 0);
+  const DialogBaseUnits base = dialog.BaseUnits();
+  ASSERT_GT(base.x, 0);
+  EXPECT_EQ(dialog.edit->geometry(), MapDialogRect(QRect(40, 7, 150, 14), base));
+  EXPECT_EQ(dialog.cancel->geometry(), MapDialogRect(QRect(140, 40, 50, 14), base));
+  EXPECT_EQ(dialog.ClientArea()->size(), QSize(MapDialogX(200, base), MapDialogY(60, base)));
+  EXPECT_EQ(dialog.GetDlgItem(kEditId), dialog.edit);
+  EXPECT_EQ(dialog.GetDlgItem<QPushButton>(IDCANCEL), dialog.cancel);
+  EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);
+  EXPECT_EQ(dialog.Controls(),
+            (std::vector<QWidget*>{dialog.edit, dialog.ok, dialog.cancel, dialog.label}));
+  EXPECT_EQ(dialog.edit->nextInFocusChain(), dialog.ok);
+  EXPECT_EQ(dialog.ok->nextInFocusChain(), dialog.cancel);
+  // The first row lies on top: the client's children run from bottom to top.
+  std::vector<QWidget*> bottomToTop;
+  for (QObject* child : dialog.ClientArea()->children())
+    if (auto* w = qobject_cast<QWidget*>(child)) bottomToTop.push_back(w);
+  EXPECT_EQ(bottomToTop,
+            (std::vector<QWidget*>{dialog.label, dialog.cancel, dialog.ok, dialog.edit}));
+  // The label before the edit names it.
+  EXPECT_EQ(dialog.label->buddy(), dialog.edit);
+  EXPECT_EQ(dialog.windowTitle(), "Probe");
 }
 
-TEST(CDialog, CloseBoxGoesThroughOnSysCommandWhichMayKeepTheDialogOpen) {
-  ModalTestKit kit;
+TEST(CDialog, AMainWindowHasAMinimiseBoxItsMenuAboveAndMinimizeInItsWindowMenu) {
   ProbeDialog dialog;
-  dialog.swallowClose = true;
-  bool runningAfterClose = false;
-  kit.OnNextModal([&](CDialog& d) {
-    d.close();
-    runningAfterClose = d.IsRunning() && d.isVisible();
-    d.SysCommand(IDM_ABOUTBOX);  // a command the base does not know changes nothing
-    EXPECT_TRUE(d.IsRunning());
-    d.EndDialog(IDOK);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_TRUE(runningAfterClose);
-  EXPECT_EQ(dialog.sysCommands, (std::vector<unsigned>{SC_CLOSE, IDM_ABOUTBOX}));
-  EXPECT_EQ(dialog.cancels, 0);
-}
+  auto* menuBar = new QMenuBar;
+  menuBar->addMenu(QStringLiteral("&File"));
+  ProbeDialog main(true, menuBar);
+  EXPECT_EQ(main.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+  EXPECT_TRUE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(main.GetMenuBar(), menuBar);
+  EXPECT_EQ(dialog.GetMenuBar(), nullptr);
+  main.adjustSize();
+  EXPECT_EQ(main.ClientArea()->geometry().top(), menuBar->sizeHint().height());
 
-TEST(CDialog, SystemMenuHasMinimizeOnlyWithAMinimizeBoxAndItsItemsReachOnSysCommand) {
-  struct Case {
-    int templateId;
-    std::vector<int> ids;
+  auto texts = [](CDialog& d) {
+    QStringList list;
+    for (QAction* action : d.GetSystemMenu()->actions()) list << action->text();
+    return list;
   };
-  for (const Case& c : {Case{IDD_MAIN, {static_cast<int>(SC_MINIMIZE), static_cast<int>(SC_CLOSE)}},
-                        Case{IDD_OPEN_URL, {static_cast<int>(SC_CLOSE)}}}) {
-    ModalTestKit kit;
-    ProbeDialog dialog(c.templateId);
-    std::vector<int> ids;
-    kit.OnNextModal([&](CDialog& d) {
-      ASSERT_NE(d.GetSystemMenu(), nullptr);
-      for (QAction* action : d.GetSystemMenu()->actions()) ids.push_back(CommandIdOf(action));
-      // An item the program adds, as the About item is added.
-      AppendMenuSeparator(*d.GetSystemMenu());
-      AppendMenuItem(*d.GetSystemMenu(), static_cast<int>(IDM_ABOUTBOX), "&About...")->trigger();
-    });
-    dialog.DoModal();
-    EXPECT_EQ(ids, c.ids) << c.templateId;
-    ASSERT_FALSE(dialog.sysCommands.empty());
-    EXPECT_EQ(dialog.sysCommands.front(), IDM_ABOUTBOX) << c.templateId;
-  }
-}
-
-// Data exchange both ways on the main dialog's two edits.
-class EditsDialog : public CDialog {
- public:
-  EditsDialog() : CDialog(IDD_MAIN) {}
-  std::string m_strBase;
-  std::string m_strExclude;
-  bool withMissingControl = false;
-
- protected:
-  void DoDataExchange(CDataExchange& dx) override {
-    DDX_Text(dx, IDC_BASE_EDIT, m_strBase);
-    DDX_Text(dx, IDC_EXCLUDE_EDIT, m_strExclude);
-    if (withMissingControl) DDX_Text(dx, IDC_URL_COMBO, m_strBase);
-  }
-};
-
-TEST(CDialog, UpdateDataWritesAndReadsBothEdits) {
-  ModalTestKit kit;
-  EditsDialog dialog;
-  dialog.m_strBase = "http://base.example/";
-  dialog.m_strExclude = "ads*";
-  kit.OnNextModal<EditsDialog>([](EditsDialog& d) {
-    // OnInitDialog wrote the members.
-    EXPECT_EQ(d.GetDlgItemText(IDC_BASE_EDIT), "http://base.example/");
-    EXPECT_EQ(d.GetDlgItemText(IDC_EXCLUDE_EDIT), "ads*");
-    d.SetDlgItemText(IDC_BASE_EDIT, "-");
-    d.SetDlgItemText(IDC_EXCLUDE_EDIT, "Grüße");
-    EXPECT_TRUE(d.UpdateData(true));
-    EXPECT_EQ(d.m_strBase, "-");
-    EXPECT_EQ(d.m_strExclude, "Grüße");
-    d.m_strBase = "one";
-    d.m_strExclude = "";
-    d.SetDlgItemText(IDC_EXCLUDE_EDIT, "typed, not read back");
-    EXPECT_TRUE(d.UpdateData(false));
-    EXPECT_EQ(d.GetDlgItemText(IDC_BASE_EDIT), "one");
-    EXPECT_EQ(d.GetDlgItemText(IDC_EXCLUDE_EDIT), "");  // both edits are always rewritten
-
-    d.withMissingControl = true;
-    EXPECT_FALSE(d.UpdateData(true));
-    d.SetDlgItemText(IDC_BASE_EDIT, "kept open");
-    Button(d, IDOK)->click();  // OnOK stops at the failed exchange
-    EXPECT_TRUE(d.IsRunning());
-    d.withMissingControl = false;
-    Button(d, IDOK)->click();
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.m_strBase, "kept open");
-}
-
-// A widget of the caller's class in the place of a template control.
-class LinkLabel : public QLabel {
-  Q_OBJECT
-};
-
-class AboutDialog : public CDialog {
- public:
-  AboutDialog() : CDialog(IDD_ABOUTBOX) {}
-};
-
-TEST(CDialog, SubclassDlgItemPutsTheCallersWidgetInTheControlsPlace) {
-  ModalTestKit kit;
-  AboutDialog dialog;
-  kit.OnNextModal([](CDialog& d) {
-    QPointer<QWidget> old = d.GetDlgItem(IDC_LINK);
-    ASSERT_FALSE(old.isNull());
-    const QRect geometry = old->geometry();
-    SetStyle(old, GetStyle(old) | SS_NOTIFY);  // changed before the swap, carried over
-    const std::size_t index = 1;
-    ASSERT_EQ(d.Controls().at(index), old.data());
-
-    LinkLabel* link = d.SubclassDlgItem<LinkLabel>(IDC_LINK);
-    ASSERT_NE(link, nullptr);
-    EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(d.GetDlgItem(IDC_LINK), link);
-    EXPECT_EQ(d.Controls().at(index), link);
-    EXPECT_EQ(link->parentWidget(), d.ClientArea());
-    EXPECT_EQ(link->geometry(), geometry);
-    EXPECT_EQ(GetWindowText(link), GetWindowText(d.Controls().at(index)));
-    EXPECT_FALSE(link->text().isEmpty());
-    EXPECT_EQ(GetControlId(link), IDC_LINK);
-    EXPECT_TRUE(GetStyle(link) & SS_NOTIFY);
-    EXPECT_TRUE(link->isVisible());
-    EXPECT_EQ(d.SubclassDlgItem<LinkLabel>(4242), nullptr);
-  });
-  dialog.DoModal();
-}
-
-TEST(CDialog, SubclassedButtonStillSendsItsCommandAndKeepsItsTabPlace) {
-  class OkButton : public QPushButton {};
-  ModalTestKit kit;
-  ProbeDialog dialog;
-  kit.OnNextModal([](CDialog& d) {
-    OkButton* ok = d.SubclassDlgItem<OkButton>(IDOK);
-    ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(ok->isDefault());
-    QWidget* combo = d.GetDlgItem(IDC_URL_COMBO);
-    QWidget* next = combo->nextInFocusChain();
-    while (next && next != ok && next != d.GetDlgItem(IDCANCEL)) next = next->nextInFocusChain();
-    EXPECT_EQ(next, ok);  // still between the combo box and Cancel
-    ok->click();
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.oks, 1);
-}
-
-TEST(CDialog, ACallerOwnedWidgetIsHandedBackWhenTheControlsAreRebuilt) {
-  ModalTestKit kit;
-  AboutDialog dialog;
-  LinkLabel member;
-  kit.OnNextModal([&](CDialog& d) {
-    EXPECT_TRUE(d.SubclassDlgItem(IDC_LINK, member));
-    EXPECT_EQ(member.parentWidget(), d.ClientArea());
-  });
-  kit.OnNextModal([&](CDialog& d) {
-    EXPECT_EQ(member.parentWidget(), nullptr);
-    EXPECT_NE(d.GetDlgItem(IDC_LINK), &member);
-  });
-  dialog.DoModal();
-  dialog.DoModal();  // the member would be deleted with the old controls, were it not handed back
-  EXPECT_FALSE(member.isVisible());
+  EXPECT_EQ(texts(main), (QStringList{"Mi&nimize", "&Close\tAlt+F4"}));
+  EXPECT_EQ(texts(dialog), (QStringList{"&Close\tAlt+F4"}));
 }
 
 }  // namespace
 }  // namespace linkrake
-
-#include "CDialogTest.moc"

@@ -10,10 +10,10 @@
 #include "framework/CDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/ModalHook.h"
-#include "framework/testing/ModalTestKit.h"
-#include "framework/testing/RecordingFileDialog.h"
-#include "framework/testing/RecordingMessageBox.h"
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/ModalTestKit.h"
+#include "support/widgets/RecordingFileDialog.h"
+#include "support/widgets/RecordingMessageBox.h"
+#include "support/widgets/RecordingShell.h"
 #include "res/ResourceIds.h"
 
 namespace linkrake {
@@ -24,7 +24,7 @@ using testing::ModalWatchdog;
 
 class CountingDialog : public CDialog {
  public:
-  CountingDialog() : CDialog(IDD_OPEN_URL) {}
+  CountingDialog() : CDialog() {}
   int destroyed = 0;
 
  protected:
@@ -106,7 +106,7 @@ TEST(ModalTestKit, ExceptionInsideTheActionFailsAndEndsTheDialog) {
 TEST(ModalTestKit, ActionForAnotherDialogClassFailsAndEndsTheDialog) {
   class OtherDialog : public CDialog {
    public:
-    OtherDialog() : CDialog(IDD_ABOUTBOX) {}
+    OtherDialog() : CDialog() {}
   };
   CountingDialog dialog;
   bool ran = false;

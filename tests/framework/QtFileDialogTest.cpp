@@ -14,7 +14,7 @@
 #include <string>
 
 #include "framework/FileDialog.h"
-#include "framework/testing/ModalTestKit.h"
+#include "support/widgets/ModalTestKit.h"
 #include "support/TempDir.h"
 
 namespace linkrake {

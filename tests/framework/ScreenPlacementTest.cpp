@@ -7,7 +7,7 @@
 
 #include "framework/CDialog.h"
 #include "framework/ScreenPlacement.h"
-#include "framework/testing/ModalTestKit.h"
+#include "support/widgets/ModalTestKit.h"
 
 namespace linkrake {
 namespace {
@@ -38,7 +38,8 @@ TEST(ScreenPlacement, AFrameMovesInAsLittleAsItTakes) {
 
 TEST(ScreenPlacement, ADialogShownOffTheScreenComesOnIt) {
   testing::ModalTestKit kit;
-  CDialog dialog(IDD_OPEN_URL);
+  CDialog dialog;
+  dialog.resize(300, 120);
   QRect frame;
   QRect available;
   kit.OnNextModal<CDialog>([&](CDialog& shown) {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "framework/testing/ModalWatchdog.h"
+#include "support/widgets/ModalWatchdog.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Runs the whole program on a real display, opens a page with File > Open, searches it and
 // saves a picture of the main window. Usage: linkrake_window_shot PAGE PICTURE.png
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QPixmap>
 #include <cstdio>
 #include <functional>
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
 
   linkrake::CExtractApp theApp;
   OnMainDialog([&](linkrake::CExtractDlg& dlg) {
-    dlg.RouteCommand(linkrake::ID_FILE_OPEN);
-    dlg.RouteCommand(linkrake::IDC_SEARCH);
+    dlg.MenuCommand(linkrake::ID_FILE_OPEN)->trigger();
+    dlg.GetDlgItem<QPushButton>(linkrake::IDC_SEARCH)->click();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     saved = dlg.grab().save(picture, "PNG");
     dlg.EndDialog(linkrake::IDOK);

@@ -6,9 +6,10 @@
 //
 //   ModalTestKit kit;
 //   kit.OnNextModal<COpenUrlDlg>([](COpenUrlDlg& dialog) {
-//     ASSERT_NE(dialog.GetDlgItem(IDC_URL_COMBO), nullptr);  // a failure ends the dialog
-//     dialog.SetDlgItemText(IDC_URL_COMBO, "example.org");
-//     dialog.RouteCommand(IDOK);
+//     auto* combo = dialog.GetDlgItem<QComboBox>(IDC_URL_COMBO);
+//     ASSERT_NE(combo, nullptr);  // a failure ends the dialog
+//     combo->setEditText("example.org");
+//     dialog.accept();
 //   });
 //   EXPECT_EQ(openUrl.DoModal(), IDOK);
 //
@@ -32,8 +33,8 @@
 #include <vector>
 
 #include "framework/CDialog.h"
-#include "framework/testing/ModalGuard.h"
-#include "framework/testing/ModalWatchdog.h"
+#include "support/widgets/ModalGuard.h"
+#include "support/widgets/ModalWatchdog.h"
 
 namespace linkrake::testing {
 

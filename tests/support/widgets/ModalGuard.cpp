@@ -1,4 +1,4 @@
-#include "framework/testing/ModalGuard.h"
+#include "support/widgets/ModalGuard.h"
 
 #include <QDialog>
 

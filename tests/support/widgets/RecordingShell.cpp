@@ -1,4 +1,4 @@
-#include "framework/testing/RecordingShell.h"
+#include "support/widgets/RecordingShell.h"
 
 namespace linkrake::testing {
 

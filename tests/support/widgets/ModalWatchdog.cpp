@@ -1,9 +1,9 @@
-#include "framework/testing/ModalWatchdog.h"
+#include "support/widgets/ModalWatchdog.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "framework/testing/ModalGuard.h"
+#include "support/widgets/ModalGuard.h"
 
 namespace linkrake::testing {
 

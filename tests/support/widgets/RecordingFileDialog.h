@@ -5,7 +5,7 @@
 //
 //   RecordingFileDialog files;
 //   files.Accept(dir.File("links.html"), 2);   // the user picks a name with filter 2 current
-//   dialog.RouteCommand(ID_FILE_SAVE_RESULTS);
+//   ChooseMenu(dialog, ID_FILE_SAVE_RESULTS);
 //   EXPECT_FALSE(files.requests.at(0).open);
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "framework/testing/RecordingFileDialog.h"
+#include "support/widgets/RecordingFileDialog.h"
 
 namespace linkrake::testing {
 

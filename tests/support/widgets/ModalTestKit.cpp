@@ -1,4 +1,4 @@
-#include "framework/testing/ModalTestKit.h"
+#include "support/widgets/ModalTestKit.h"
 
 #include <gtest/gtest.h>
 

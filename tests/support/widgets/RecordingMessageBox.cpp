@@ -1,4 +1,4 @@
-#include "framework/testing/RecordingMessageBox.h"
+#include "support/widgets/RecordingMessageBox.h"
 
 namespace linkrake::testing {
 

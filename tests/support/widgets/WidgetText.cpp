@@ -1,0 +1,28 @@
+#include "support/widgets/WidgetText.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace linkrake::testing {
+
+std::string WidgetText(const QWidget* control) {
+  QString text;
+  if (auto* edit = qobject_cast<const QLineEdit*>(control))
+    text = edit->text();
+  else if (auto* combo = qobject_cast<const QComboBox*>(control))
+    text = combo->currentText();
+  else if (auto* button = qobject_cast<const QAbstractButton*>(control))
+    text = button->text();
+  else if (auto* label = qobject_cast<const QLabel*>(control))
+    text = label->text();
+  else if (auto* box = qobject_cast<const QGroupBox*>(control))
+    text = box->title();
+  else if (control)
+    text = control->windowTitle();
+  return text.toUtf8().toStdString();
+}
+
+}  // namespace linkrake::testing
