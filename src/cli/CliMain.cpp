@@ -305,9 +305,10 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
         if (options.pairs) list.SetPrefix(pairStart.assign(source).append(1, '\t'));
         const SearchStatus status = straightEngine.AddLinks(pages.Bytes(), pageBase, list);
         list.SetPrefix({});
+        // A small page in memory can only fail for want of memory, and what outgrew it is the
+        // whole list: told as when joining to it.
         if (status != SearchStatus::Done) {
-          fail(InputFailureMessage(
-              name + ": record at byte " + std::to_string(pages.Header().offset), status, {}));
+          fail(name + ": " + std::string(kOutOfMemoryMessage));
           return;
         }
         showProgress();
