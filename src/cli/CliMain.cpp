@@ -288,10 +288,33 @@ int RunCli(int argc, char** argv, std::istream& in, std::ostream& out, std::ostr
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     SearchTuning pageTuning;
     pageTuning.threads = cores;
+    // Most pages of a crawl are small: each is scanned on this thread straight into the whole
+    // list, by one engine, with no list, lookup or threads of its own, and each link entered
+    // once. Links handed on as found, and exclusion (which sees a link, not its pair), take the
+    // way of any other input.
+    const bool straight = !options.unsorted && !(options.exclude && !options.excludeText.empty());
+    CSearchEngine straightEngine(pageSearch, pageEvents, pageTuning);
+    std::string pageBase;
+    std::string pairStart;  // SOURCE<TAB>
     while (pages.Next()) {
       source = pages.Address();
-      pageSearch.base = source;
-      ApplyBaseRule(pageSearch.base);
+      pageBase.assign(source);
+      ApplyBaseRule(pageBase);
+      if (straight && pages.InMemory() && pages.Bytes().size() <= CSearchEngine::kDefaultChunk) {
+        if (searched++ == 0) list.SetUnique(options.removeDuplicates);
+        if (options.pairs) list.SetPrefix(pairStart.assign(source).append(1, '\t'));
+        const SearchStatus status = straightEngine.AddLinks(pages.Bytes(), pageBase, list);
+        list.SetPrefix({});
+        // A small page in memory can only fail for want of memory, and what outgrew it is the
+        // whole list: told as when joining to it.
+        if (status != SearchStatus::Done) {
+          fail(name + ": " + std::string(kOutOfMemoryMessage));
+          return;
+        }
+        showProgress();
+        continue;
+      }
+      pageSearch.base = pageBase;
       SearchInput input = pages.InMemory() ? SearchInput::FromBytes(pages.Bytes())
                                            : SearchInput::FromSource(pages.Stream(), 0);
       CSearchEngine engine(pageSearch, pageEvents, pageTuning);

@@ -42,6 +42,14 @@ inline unsigned PairBits(const char* at) {
   return static_cast<unsigned>(_mm_movemask_epi8(pairs));
 }
 
+// Bit k set when first and second begin at at + k (the byte after the 16 is read too).
+inline unsigned BytePairBits(const char* at, char first, char second) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+      _mm_cmpeq_epi8(a, _mm_set1_epi8(first)), _mm_cmpeq_epi8(b, _mm_set1_epi8(second)))));
+}
+
 // Bit k set when at[k] is a NUL or a 0x1A.
 inline unsigned StopBits(const char* at) {
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -51,6 +59,7 @@ inline unsigned StopBits(const char* at) {
 #else
 // Without SSE2 every byte is looked at on its own.
 inline unsigned PairBits(const char*) { return 0; }
+inline unsigned BytePairBits(const char*, char, char) { return 0; }
 inline unsigned StopBits(const char*) { return 0; }
 #endif
 
@@ -134,6 +143,13 @@ std::size_t FindLinkCandidate(const char* data, std::size_t from, std::size_t en
   return FindFirst(
       data, from, end, [](const char* at16) { return PairBits(at16); },
       [&](std::size_t i) { return i + 1 < end && IsPair(data + i); });
+}
+
+std::size_t FindBytePair(const char* data, std::size_t from, std::size_t end, char first,
+                         char second) {
+  return FindFirst(
+      data, from, end, [&](const char* at16) { return BytePairBits(at16, first, second); },
+      [&](std::size_t i) { return i + 1 < end && data[i] == first && data[i + 1] == second; });
 }
 
 std::size_t FindStop(const char* data, std::size_t from, std::size_t end) {

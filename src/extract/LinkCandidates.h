@@ -14,6 +14,10 @@ std::size_t FindLinkCandidate(const char* data, std::size_t from, std::size_t en
 // stretch of text more than bytes to step over, found in one pass.
 std::size_t FindLinkEvent(const char* data, std::size_t from, std::size_t end);
 
+// The first position i in [from, end - 1) where first and second stand side by side, or end.
+std::size_t FindBytePair(const char* data, std::size_t from, std::size_t end, char first,
+                         char second);
+
 // The first position in [from, end) that holds a NUL or a 0x1A byte, or end.
 std::size_t FindStop(const char* data, std::size_t from, std::size_t end);
 

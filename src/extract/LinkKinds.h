@@ -27,13 +27,20 @@ struct LinkKind {
   // pair's first byte: a rare byte stands in for a common first letter.
   std::size_t pairAt;
   LinkRule rule;
+  // Where the scanner looks for the pattern in a line that may hold it: the two bytes of it at
+  // this offset, the rarest pair of it in real text. A pattern whose pair is common there (as
+  // "=\"", in every attribute of HTML) is found faster by a rarer one. kSamePair: the pair.
+  static constexpr std::size_t kSamePair = ~std::size_t{0};
+  std::size_t scanAt = kSamePair;
 
   constexpr std::string_view Pair() const { return start.substr(pairAt, 2); }
+  constexpr std::size_t ScanAt() const { return scanAt == kSamePair ? pairAt : scanAt; }
 };
 
 // The passes a search can run, in the order they run over each line.
 inline constexpr std::array<LinkKind, 3> kLinkKinds = {{
-    {"ahref", "<a href=\"...\">", "<a href=\"", "\"", 7, LinkRule::Target},
+    // "<a" is about six times rarer than "=\"" in generated HTML documentation.
+    {"ahref", "<a href=\"...\">", "<a href=\"", "\"", 7, LinkRule::Target, 0},
     {"http", "http://", "http://", " \"", 4, LinkRule::Address},
     {"ftp", "ftp://", "ftp://", " \"", 3, LinkRule::Address},
 }};
@@ -70,7 +77,7 @@ namespace detail {
 constexpr bool RowsAreSound() {
   for (const LinkKind& kind : kLinkKinds) {
     if (kind.name.empty() || kind.name == "all" || kind.start.size() < 2 || kind.enders.empty() ||
-        kind.pairAt + 2 > kind.start.size()) {
+        kind.pairAt + 2 > kind.start.size() || kind.ScanAt() + 2 > kind.start.size()) {
       return false;
     }
     for (char ch : kind.start) {

@@ -37,17 +37,22 @@ void LinkList::Commit(std::size_t size) {
 
 void LinkList::InsertJoined(std::string_view a, std::string_view b, std::string_view c) {
   ++insertions_;
-  const std::size_t size = a.size() + b.size() + c.size();
-  if (runs_ && size <= SortedRuns::kLongestText) {
+  const std::size_t size = prefix_.size() + a.size() + b.size() + c.size();
+  // The runs take three parts; a prefixed text goes to the lookup, which every text may use.
+  if (runs_ && size <= SortedRuns::kLongestText && prefix_.empty()) {
     runs_->Add(a, b, c);
     return;
   }
   ownBlock_ = false;
   char* at = size ? Reserve(size) : nullptr;
+  if (!prefix_.empty()) {
+    std::memcpy(at, prefix_.data(), prefix_.size());
+    at += prefix_.size();
+  }
   if (!a.empty()) std::memcpy(at, a.data(), a.size());
   if (!b.empty()) std::memcpy(at + a.size(), b.data(), b.size());
   if (!c.empty()) std::memcpy(at + a.size() + b.size(), c.data(), c.size());
-  const std::string_view text(at ? at : "", size);
+  const std::string_view text(at ? at - prefix_.size() : "", size);
   if (unique_ && !EnterUnique(text)) {
     if (ownBlock_) blocks_.pop_back();
     return;

@@ -26,6 +26,9 @@ class LinkList {
   // Adds the item a + b + c without building the joined text elsewhere first. In unique mode
   // a text the list already holds is dropped at once and takes no memory.
   void InsertJoined(std::string_view a, std::string_view b, std::string_view c);
+  // Every text inserted from now on begins with prefix (its bytes must outlive the insertions):
+  // the pages of an archive scanned straight into the list of SOURCE<TAB>LINK pairs. Empty: none.
+  void SetPrefix(std::string_view prefix) { prefix_ = prefix; }
 
   // Unique mode: every insertion first looks the text up, so that memory grows with the
   // distinct texts only. Leaving it drops the lookup.
@@ -105,6 +108,7 @@ class LinkList {
   std::size_t freeSize_ = 0;
   unsigned long long version_ = 0;
   bool unique_ = false;
+  std::string_view prefix_;
   unsigned sortThreads_ = 0;
   std::size_t insertions_ = 0;
   bool ownBlock_ = false;  // the reserved room is a block of its own (a long text)

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "extract/LinkCandidates.h"
+
 namespace linkrake {
 namespace {
 
@@ -58,24 +60,21 @@ class NextEnder {
 };
 
 // The next match of kind K's start pattern at or after `from`, or npos. The search goes by
-// the first byte of the kind's pair, a rare byte in most text, and each one found is checked
+// the kind's scanning pair, a rare pair of bytes in most text, and each one found is checked
 // in place. The pattern is known when this is compiled, so the check is a few compares.
 template <std::size_t K>
 std::size_t FindStart(std::string_view line, std::size_t from) {
   constexpr std::string_view start = kLinkKinds[K].start;
-  constexpr std::size_t at = kLinkKinds[K].pairAt;
+  constexpr std::size_t at = kLinkKinds[K].ScanAt();
   if (line.size() < start.size()) return npos;
   const std::size_t lastKey = line.size() - start.size() + at;  // the last place the key can be
   std::size_t keyAt = from + at;
   while (keyAt <= lastKey) {
-    const void* found = std::memchr(line.data() + keyAt, start[at], lastKey + 1 - keyAt);
-    if (!found) break;
-    keyAt = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    // The pair's second byte lies inside the line wherever its first can.
+    keyAt = FindBytePair(line.data(), keyAt, lastKey + 2, start[at], start[at + 1]);
+    if (keyAt > lastKey) break;
     const std::size_t match = keyAt - at;
-    if (line[keyAt + 1] == start[at + 1] &&
-        std::memcmp(line.data() + match, start.data(), start.size()) == 0) {
-      return match;
-    }
+    if (std::memcmp(line.data() + match, start.data(), start.size()) == 0) return match;
     ++keyAt;
   }
   return npos;

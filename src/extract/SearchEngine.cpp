@@ -224,6 +224,23 @@ SearchStatus CSearchEngine::ScanOnOneThread(SearchInput& input, LinkList& list,
   return readAll ? SearchStatus::Done : SearchStatus::ReadFailed;
 }
 
+SearchStatus CSearchEngine::AddLinks(std::string_view bytes, std::string_view base,
+                                     LinkList& list) {
+  try {
+    CapCounter caps(&events_);
+    LinkResolver resolver;
+    CLinkScanner scanner(list, caps, options_.resolveTargets ? &resolver : nullptr);
+    const Passes passes = options_.passes;
+    SplitLines<true>(bytes.data(), bytes.size(), true,
+                     [&](std::string_view line, bool) { scanner.ScanLine(line, passes, base); });
+  } catch (const std::bad_alloc&) {
+    return SearchStatus::OutOfMemory;
+  } catch (const std::length_error&) {
+    return SearchStatus::OutOfMemory;
+  }
+  return SearchStatus::Done;
+}
+
 SearchStatus CSearchEngine::ScanInParallel(std::string_view bytes, unsigned threads, LinkList& list,
                                            SearchResult& result, std::size_t inputLength) {
   // Reading the input again, the bar has passed these bytes already and stays where it is.

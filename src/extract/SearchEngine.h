@@ -92,6 +92,12 @@ class CSearchEngine {
 
   // Sets the bar's range and start (its scale from the input's length), then searches.
   SearchResult Run(SearchInput& input, LinkList& list);
+  // For many small inputs that make one list (the pages of an archive): scans bytes on this
+  // thread with base in place of the options' base, adding each link to list after those it
+  // holds, in the list's own unique mode. No bar, no list emptied or sorted, no filter run: the
+  // options must not hand links on or exclude any. What cannot be added for want of memory
+  // ends it as OutOfMemory, the list then holding part of the input's links.
+  SearchStatus AddLinks(std::string_view bytes, std::string_view base, LinkList& list);
   // The bar to its end: the last step of a search, once its count is shown.
   void FinishProgress() { progress_.Finish(); }
 

@@ -124,6 +124,14 @@ TEST(LinkList, BatchModeKeepsWhatUniqueModeKeeps) {
       if (kind == 2) text += std::string(random() % 200, '/');
       const std::string_view a = std::string_view(text).substr(0, 4);
       const std::string_view c = std::string_view(text).substr(a.size());
+      // A prefix comes first, as if it were part of the text, in batches too.
+      if (kind == 3) {
+        batched.SetPrefix("source\t");
+        batched.InsertJoined(a, "", c);
+        batched.SetPrefix({});
+        looked.InsertJoined("source\t", a, c);
+        continue;
+      }
       batched.InsertJoined(a, "", c);
       looked.InsertJoined(a, "", c);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/LinkCandidates.h"
 #include "extract/BaseRule.h"
 #include "extract/LinkScanner.h"
 #include "extract/Passes.h"
@@ -178,8 +179,9 @@ std::vector<std::string> ReferenceScan(const std::string& line, const Passes& pa
 
 TEST(ScanLine, MatchesThePlainRulesOnRandomLines) {
   const char* fragments[] = {
-      "<a href=\"", "http://", "ftp://", "https://", "\"",     " ",        "'", "/", ":",
-      "//",         "http:/",  "ftp:",   "a",        "x.html", "<a href=", "h", "f"};
+      "<a href=\"", "http://",      "ftp://", "https://", "\"",       " ", "'", "/",  ":", "//",
+      "http:/",     "ftp:",         "a",      "x.html",   "<a href=", "h", "f", "<a", "<", "<a hre",
+      "=\"",        "<a <a href=\""};
   std::mt19937 random(2026);
   for (int round = 0; round < 3000; ++round) {
     std::string line;
@@ -188,6 +190,28 @@ TEST(ScanLine, MatchesThePlainRulesOnRandomLines) {
     const Passes choice = Passes::Choice(random() % Passes::kChoices);
     ASSERT_EQ(Scan(line, choice, "http://site"), ReferenceScan(line, choice, "http://site"))
         << "line: " << line;
+  }
+}
+
+// Every place a pair can stand, near the 16- and 32-byte steps of the search and its ends.
+TEST(FindBytePair, FindsTheFirstPairInItsRange) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(static_cast<std::size_t>(random() % 100), 'b');
+    for (char& ch : text) ch = random() % 6 == 0 ? 'a' : random() % 6 == 0 ? '<' : ch;
+    for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 5) {
+      for (std::size_t end = from; end <= text.size(); ++end) {
+        std::size_t expected = end;
+        for (std::size_t i = from; i + 1 < end; ++i) {
+          if (text[i] == '<' && text[i + 1] == 'a') {
+            expected = i;
+            break;
+          }
+        }
+        ASSERT_EQ(FindBytePair(text.data(), from, end, '<', 'a'), expected)
+            << text << " from " << from << " to " << end;
+      }
+    }
   }
 }
 

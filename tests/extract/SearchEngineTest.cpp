@@ -103,6 +103,56 @@ TEST(SearchEngine, CapIsReportedOncePerCappedPass) {
   }
 }
 
+// Pages added one after another to one list give what each page searched on its own gives,
+// joined: links, duplicates within and across pages, their pairs, the caps told.
+TEST(SearchEngine, PagesAddedToOneListAsSearchedEachOnItsOwn) {
+  std::string capped;
+  for (int i = 0; i < 1005; ++i) capped += "ftp://" + std::to_string(i % 7) + " ";
+  const std::pair<std::string, std::string> pages[] = {
+      {"http://h/d/p.html", "<a href=\"x.html\"> <a href=\"../up\"> http://a/\n"},
+      {"https://h/q?x", "<a href=\"x.html\"> http://a/ ftp://f/\x1A http://after/\n"},
+      {"h/", std::string("<a href=\"/r\">\0<a href=\"n\">\nhttp://a/", 30)},
+      {"http://h/cap", capped + "\n<a href=\"x.html\">"},
+      {"http://h/empty", ""}};
+  for (const bool resolve : {false, true}) {
+    for (const bool unique : {true, false}) {
+      SearchOptions options;
+      options.resolveTargets = resolve;
+      options.removeDuplicates = unique;
+      options.watchProgress = false;
+      testing::RecordingEvents eachEvents;
+      LinkList expected;
+      expected.SetUnique(unique);
+      for (const auto& [address, bytes] : pages) {
+        SearchInput input = SearchInput::FromBytes(bytes);
+        CSearchEngine engine(WithBase(options, address), eachEvents);
+        LinkList found;
+        ASSERT_EQ(engine.Run(input, found).status, SearchStatus::Done);
+        for (std::size_t i = 0; i < found.GetItemCount(); ++i) {
+          expected.InsertJoined(address, "\t", found.GetItemText(i));
+        }
+      }
+      testing::RecordingEvents addedEvents;
+      CSearchEngine engine(options, addedEvents);
+      LinkList added;
+      added.SetUnique(unique);
+      std::string prefix;
+      for (const auto& [address, bytes] : pages) {
+        added.SetPrefix(prefix.assign(address).append("\t"));
+        ASSERT_EQ(engine.AddLinks(bytes, address, added), SearchStatus::Done);
+      }
+      added.SetPrefix({});
+      added.SetUnique(false);
+      expected.SetUnique(false);
+      EXPECT_EQ(testing::ItemsOf(added), testing::ItemsOf(expected))
+          << "resolve " << resolve << " unique " << unique;
+      EXPECT_GT(added.GetItemCount(), 8u);
+      EXPECT_EQ(addedEvents.caps, 1);
+      EXPECT_EQ(eachEvents.caps, 1);
+    }
+  }
+}
+
 TEST(SearchEngine, AFolderCannotBeReadToTheEnd) {
   TempDir dir;
   SearchInput input = SearchInput::Open(dir.Path().string());
