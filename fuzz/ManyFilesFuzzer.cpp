@@ -77,6 +77,12 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   ::close(fd);
 }
 
+std::vector<std::string> Items(const LinkList& list) {
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < list.GetItemCount(); ++i) items.emplace_back(list.GetItemText(i));
+  return items;
+}
+
 // What the search of one file gave, as the tool would take it.
 struct Searched {
   std::string failure;
@@ -102,9 +108,7 @@ Searched SearchAlone(int fd, const SearchOptions& base, bool inOrder) {
   const SearchResult result = engine.Run(input, list);
   Check(result.status == SearchStatus::Done, "a file written whole is searched to its end");
   searched.caps = events.caps;
-  for (std::size_t i = 0; i < list.GetItemCount(); ++i) {
-    searched.links.emplace_back(list.GetItemText(i));
-  }
+  if (!inOrder) searched.links = Items(list);
   return searched;
 }
 
@@ -226,13 +230,10 @@ void Run(const std::vector<Named>& files, const std::vector<Searched>& alone,
     expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
   }
   whole.SetUnique(false);
-  std::vector<std::string> listed;
-  for (std::size_t i = 0; i < whole.GetItemCount(); ++i) listed.emplace_back(whole.GetItemText(i));
-  Check(std::is_sorted(listed.begin(), listed.end(), ByteLess), "the joined list is sorted");
+  const std::vector<std::string> joined = Items(whole);
+  Check(std::is_sorted(joined.begin(), joined.end(), ByteLess), "the joined list is sorted");
   if (options.removeDuplicates) whole.RemoveAdjacentDuplicates();
-  listed.clear();
-  for (std::size_t i = 0; i < whole.GetItemCount(); ++i) listed.emplace_back(whole.GetItemText(i));
-  Check(listed == expected, "sorted: the list of the files searched one by one");
+  Check(Items(whole) == expected, "sorted: the list of the files searched one by one");
 }
 
 }  // namespace
