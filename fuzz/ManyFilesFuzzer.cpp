@@ -59,6 +59,11 @@ struct Folder {
     if (fd < 0) Fail("cannot open the fuzz folder");
     open = std::make_shared<const OpenFolder>(fd);
   }
+  // Gone again when the run ends in time (a finding aborts, and leaves it to be looked at).
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
   std::string path;
   FolderRef open;
 };
