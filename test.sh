@@ -3,7 +3,8 @@
 #  1. an optimised build (GCC, Release, -O3) with warnings as errors, and its tests;
 #  2. a clang build under AddressSanitizer and UndefinedBehaviorSanitizer, and the same tests;
 #  3. the command-line tool alone, configured without Qt and without GoogleTest;
-#  4. the fuzzers on the engine, the save formats, the archive reader and the inflater, a minute each;
+#  4. the fuzzers on the engine, many files at once, the save formats, the archive reader and the
+#     inflater, a minute each;
 #  5. the two Debian packages, built twice in different folders, and their checks.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,7 +40,7 @@ fi
 build-cli/src/cli/linkrake-cli examples/sample.html | grep -q '^http://' \
   || { echo "test.sh: the command-line-only build lists no links" >&2; exit 1; }
 
-step "fuzzing the engine, the save formats, the archive reader and the inflater (a minute each)"
+step "fuzzing the engine, many files at once, the save formats, the archive reader and the inflater (a minute each)"
 LINKRAKE_JOBS="$jobs" ./fuzz/run.sh 60
 
 step "Debian packages"

@@ -11,7 +11,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(SearchFuzzer ExclusionFuzzer SaveFormatsFuzzer ResolveFuzzer
-                                     WarcFuzzer InflateFuzzer)
+                                     WarcFuzzer InflateFuzzer ManyFilesFuzzer)
 jobs=${LINKRAKE_JOBS:-$(nproc)}
 
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DLINKRAKE_FUZZ=ON >/dev/null

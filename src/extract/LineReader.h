@@ -31,11 +31,11 @@ class LineReader {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
   explicit LineReader(IByteSource& source)
-      : source_(&source), buffer_(std::make_unique<char[]>(kBlock + kMaxLine + 2)) {}
+      : source_(&source), buffer_(std::make_unique_for_overwrite<char[]>(kBlock + kMaxLine + 2)) {}
   explicit LineReader(std::FILE* file)
       : ownSource_(std::make_unique<FileByteSource>(file)),
         source_(ownSource_.get()),
-        buffer_(std::make_unique<char[]>(kBlock + kMaxLine + 2)) {}
+        buffer_(std::make_unique_for_overwrite<char[]>(kBlock + kMaxLine + 2)) {}
 
   // Calls onLine(text, mayHoldLink) for every line in order; mayHoldLink is false only for a
   // line that cannot hold a link pattern. Returns false when reading failed; the lines read
@@ -262,7 +262,7 @@ bool LineReader::ReadOnTwoThreads(OnLine&& onLine, OnBlock&& onBlock) {
     bool failed = false;
   };
   Block blocks[kBlocks];
-  for (Block& block : blocks) block.bytes = std::make_unique<char[]>(kRoom + kBlock);
+  for (Block& block : blocks) block.bytes = std::make_unique_for_overwrite<char[]>(kRoom + kBlock);
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<int> free = {0, 1, 2};
