@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "output/SaveRefusal.h"
+#include "text/ShownText.h"
 
 namespace linkrake {
 
 std::string SaveFailureMessage(std::string_view triedPath) {
   std::string message = "Unable to save contents to selected output file.\n(";
-  message.append(triedPath);
+  // The name is the user's or a folder's: a line feed in it would pass for the box's own.
+  message.append(ShownText(triedPath));
   message += ')';
   return message;
 }

@@ -142,6 +142,7 @@ TEST_F(SaveResultsTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
       {env.dir.File("no-such-folder/links"), env.dir.File("no-such-folder/links")},
       {env.dir.File("no-such-folder/li\x1b]0;T\anks"),
        env.dir.File("no-such-folder/li\\e]0;T\\x07nks")},
+      {env.dir.File("no-such-folder/two\nlines"), env.dir.File("no-such-folder/two\\nlines")},
   };
   RunAfterSearch([&](CExtractDlg& d) {
     for (const auto& c : cases) {

@@ -48,7 +48,7 @@ struct UnwritableCase {
   const char* label;
   std::function<void(const test::TempFolder&)> prepare;
   std::string name;   // as typed, below the test folder
-  std::string tried;  // the path the message must name
+  std::string tried;  // the path the message must name, as it shows it
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.label; }
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    "links", "links.txt"},
                     UnwritableCase{"NulInName", [](const test::TempFolder&) {},
-                                   std::string("a\0b", 3), std::string("a\0b.txt", 7)}),
+                                   std::string("a\0b", 3), "a\\x00b.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Runs `save` in a child process as an unprivileged user when the test runs as root,
