@@ -1,6 +1,5 @@
 #include "about/CAboutDlg.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 #include "product/Product.h"
@@ -23,8 +22,6 @@ CAboutDlg::CAboutDlg() : CDialog(nullptr), m_link(ClientArea()) {
                                       {ok, IDOK, 178, 7, 50, 14},
                                       {icon, IDC_STATIC, 14, 13, 20, 20}});
 }
-
-CAboutDlg::~CAboutDlg() = default;
 
 void ShowAboutBox() {
   CAboutDlg about;

@@ -4,8 +4,6 @@
 #include "about/CStaticLink.h"
 #include "framework/CDialog.h"
 
-class QPushButton;
-
 namespace linkrake {
 
 class CAboutDlg : public CDialog {
@@ -13,11 +11,7 @@ class CAboutDlg : public CDialog {
 
  public:
   CAboutDlg();
-  ~CAboutDlg() override;
 
-  CStaticLink& Link() { return m_link; }
-
- private:
   CStaticLink m_link;
 };
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <utility>
 
 #include "framework/BrowserAddress.h"
 #include "framework/Shell.h"
@@ -13,55 +14,35 @@ namespace linkrake {
 
 CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
-CStaticLink::~CStaticLink() = default;
-
 bool CStaticLink::CtlColor(QPainter& dc) {
   if (!pixmap().isNull()) return false;
-
   if (!m_underlineFont) {
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    m_underlineFont = underlined;
+    m_underlineFont = font();
+    m_underlineFont->setUnderline(true);
   }
   dc.setFont(*m_underlineFont);
-  dc.setPen(LinkColor());
+  dc.setPen(m_visited ? m_visitedColor : m_unvisitedColor);
   // Nothing behind the text is painted, so the parent's background shows through.
   dc.setBackgroundMode(Qt::TransparentMode);
   return true;
 }
 
 void CStaticLink::paintEvent(QPaintEvent* event) {
-  {
-    QPainter dc(this);
-    if (CtlColor(dc)) {
-      const int m = margin();
-      const QRect area = contentsRect().adjusted(m, m, -m, -m);
-      int flags = QStyle::visualAlignment(layoutDirection(), alignment());
-      if (wordWrap()) flags |= Qt::TextWordWrap;
-      QRect drawn;
-      dc.drawText(area, flags, text(), &drawn);
-      if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = drawn.adjusted(-1, 0, 1, 0) & rect();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &dc, this);
-      }
-      return;
-    }
-  }
-  QLabel::paintEvent(event);
-}
-
-void CStaticLink::keyPressEvent(QKeyEvent* event) {
-  const bool open = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                    event->key() == Qt::Key_Space;
-  if (!open || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-    QLabel::keyPressEvent(event);
+  QPainter dc(this);
+  if (!CtlColor(dc)) {
+    dc.end();
+    QLabel::paintEvent(event);
     return;
   }
-  // Enter opens the link it is on, not the dialog's default button.
-  event->accept();
-  OnLinkClick();
+  QRect drawn;
+  dc.drawText(contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), text(),
+              &drawn);
+  if (hasFocus()) {
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = drawn.adjusted(-1, 0, 1, 0) & rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &dc, this);
+  }
 }
 
 void CStaticLink::OnLinkClick() {
@@ -79,29 +60,27 @@ void CStaticLink::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     return;
   }
-  pressed_ = true;
-  event->accept();
+  // The second press of a double click comes here too; the first click has opened the link.
+  pressed_ = event->type() == QEvent::MouseButtonPress;
 }
 
 void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !pressed_) {
+  if (event->button() != Qt::LeftButton) {
     QLabel::mouseReleaseEvent(event);
     return;
   }
-  pressed_ = false;
-  event->accept();
   // A press dragged off the link before release is no click.
-  if (rect().contains(event->position().toPoint())) OnLinkClick();
+  if (std::exchange(pressed_, false) && rect().contains(event->position().toPoint())) OnLinkClick();
 }
 
-void CStaticLink::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The first click of a double click has opened the link already; the second one does not
-  // open it again.
-  if (event->button() == Qt::LeftButton) {
-    event->accept();
-    return;
-  }
-  QLabel::mouseDoubleClickEvent(event);
+void CStaticLink::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Enter opens the link it is on, not the dialog's default button.
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space))
+    OnLinkClick();
+  else
+    QLabel::keyPressEvent(event);
 }
 
 }  // namespace linkrake

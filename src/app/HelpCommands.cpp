@@ -3,9 +3,7 @@
 #include <QShortcut>
 
 #include "about/CAboutDlg.h"
-#include "about/GeneralHelp.h"
-#include "about/HelpPage.h"
-#include "about/Uninstall.h"
+#include "about/HelpCommands.h"
 #include "app/CExtractDlg.h"
 #include "framework/DisplayText.h"
 #include "res/StringTable.h"

@@ -40,10 +40,10 @@ TEST(AboutDlgTest, ShowsTheNameTheVersionTheLinkTheIconAndOk) {
     const std::vector<QWidget*>& controls = dialog.Controls();
     ASSERT_EQ(controls.size(), 4u);
     EXPECT_EQ(testing::WidgetText(controls[0]), "Linkrake Version 2.2");
-    ASSERT_EQ(controls[1], &dialog.Link());
-    EXPECT_EQ(dialog.GetDlgItem<CStaticLink>(IDC_LINK), &dialog.Link());
-    EXPECT_EQ(testing::WidgetText(&dialog.Link()), kMakerSite);
-    EXPECT_TRUE(dialog.Link().isVisible());
+    ASSERT_EQ(controls[1], &dialog.m_link);
+    EXPECT_EQ(dialog.GetDlgItem<CStaticLink>(IDC_LINK), &dialog.m_link);
+    EXPECT_EQ(testing::WidgetText(&dialog.m_link), kMakerSite);
+    EXPECT_TRUE(dialog.m_link.isVisible());
     auto* ok = qobject_cast<QPushButton*>(controls[2]);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text().toStdString(), "OK");
@@ -61,15 +61,15 @@ TEST(AboutDlgTest, TheLinkOpensTheMakersSiteAndTurnsPurpleWhileTheBoxStaysOpen) 
   RecordingShell shell;
   CAboutDlg about;
   kit.OnNextModal<CAboutDlg>([&shell](CAboutDlg& dialog) {
-    CStaticLink& link = dialog.Link();
+    CStaticLink& link = dialog.m_link;
     const QImage before = PaintedWindow(link);
     const QRect area = AreaInWindow(link);
     EXPECT_GT(CountPixels(before, area, kBlue), 0);
     // Drawn on the dialog's own background.
     EXPECT_EQ(before.pixelColor(area.bottomRight()).rgb(),
               dialog.palette().color(QPalette::Window).rgb());
-    ASSERT_TRUE(link.UnderlineFont().has_value());
-    EXPECT_EQ(link.UnderlineFont()->family(), dialog.ClientArea()->font().family());
+    ASSERT_TRUE(link.m_underlineFont.has_value());
+    EXPECT_EQ(link.m_underlineFont->family(), dialog.ClientArea()->font().family());
 
     ClickLink(link);
     EXPECT_EQ(shell.opened, std::vector<std::string>{kMakerSite});
@@ -90,11 +90,11 @@ TEST(AboutDlgTest, EveryShowingStartsWithABlueLinkAgain) {
   std::vector<int> bluePixelsAtOpen;
   for (int showing = 0; showing < 2; ++showing) {
     kit.OnNextModal<CAboutDlg>([&](CAboutDlg& dialog) {
-      CStaticLink& link = dialog.Link();
-      visitedAtOpen.push_back(link.Visited());
+      CStaticLink& link = dialog.m_link;
+      visitedAtOpen.push_back(link.m_visited);
       bluePixelsAtOpen.push_back(CountPixels(PaintedWindow(link), AreaInWindow(link), kBlue));
       ClickLink(link);
-      EXPECT_TRUE(link.Visited());
+      EXPECT_TRUE(link.m_visited);
       QTest::keyClick(&dialog, Qt::Key_Escape);
     });
   }
@@ -115,7 +115,7 @@ TEST(AboutDlgTest, TabReachesTheLinkAndEnterOrSpaceOpensIt) {
   kit.OnNextModal<CAboutDlg>([&shell](CAboutDlg& dialog) {
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
-    CStaticLink& link = dialog.Link();
+    CStaticLink& link = dialog.m_link;
     ASSERT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDOK));
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
       dialog.GetDlgItem(IDOK)->setFocus();
@@ -125,7 +125,7 @@ TEST(AboutDlgTest, TabReachesTheLinkAndEnterOrSpaceOpensIt) {
     QTest::keyClick(&link, Qt::Key_Return);
     QTest::keyClick(&link, Qt::Key_Space);
     EXPECT_EQ(shell.opened, (std::vector<std::string>{kMakerSite, kMakerSite}));
-    EXPECT_TRUE(link.Visited());
+    EXPECT_TRUE(link.m_visited);
     EXPECT_TRUE(dialog.IsRunning());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&link);
     ASSERT_NE(accessible, nullptr);
@@ -139,11 +139,11 @@ TEST(AboutDlgTest, AFailedOpenBeepsAndLeavesTheLinkBlue) {
   RecordingShell shell;
   shell.defaultResult = false;
   kit.OnNextModal<CAboutDlg>([&shell](CAboutDlg& dialog) {
-    CStaticLink& link = dialog.Link();
+    CStaticLink& link = dialog.m_link;
     PaintedWindow(link);
     ClickLink(link);
     EXPECT_EQ(shell.beeps, 1);
-    EXPECT_FALSE(link.Visited());
+    EXPECT_FALSE(link.m_visited);
     const QImage after = PaintedWindow(link);
     EXPECT_GT(CountPixels(after, AreaInWindow(link), kBlue), 0);
     EXPECT_EQ(CountPixels(after, AreaInWindow(link), kPurple), 0);

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "about/GeneralHelp.h"
+#include "about/HelpCommands.h"
 #include "framework/AppName.h"
 #include "framework/MessageBox.h"
 #include "support/widgets/RecordingMessageBox.h"

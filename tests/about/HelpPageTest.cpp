@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "about/GeneralHelp.h"
-#include "about/HelpPage.h"
-#include "about/HelpWindow.h"
+#include "about/HelpCommands.h"
 #include "support/widgets/RecordingShell.h"
+#include "support/widgets/TopLevel.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingShell;
 using testing::TempDir;
+using testing::TopLevel;
 
 const std::string kSourcePage =
     std::string(LINKRAKE_SOURCE_DIR) + "/src/about/help/linkrake-help.html";
@@ -29,14 +31,15 @@ const std::string kSourcePage =
 class HelpPageTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    delete HelpWindow::Current();
-    ASSERT_EQ(HelpWindow::Current(), nullptr);
+    delete TopLevel<QTextBrowser>();
+    ASSERT_EQ(TopLevel<QTextBrowser>(), nullptr);
   }
   RecordingShell shell;
 };
 
 TEST_F(HelpPageTest, ABuildRunFindsThePageCopiedBesideTheProgram) {
-  const std::string page = HelpPagePath();
+  const std::string page =
+      FindHelpPage(QFile::encodeName(QApplication::applicationDirPath()).toStdString());
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(fs::path(page).parent_path().filename(), "help");
   EXPECT_EQ(testing::ReadFileBytes(page), testing::ReadFileBytes(kSourcePage));
@@ -48,18 +51,18 @@ TEST_F(HelpPageTest, AnInstalledPageBesideTheProgramComesFirst) {
   fs::create_directories(prefix.Path() / "bin");
   const fs::path docs = prefix.Path() / "share" / "doc" / "linkrake";
   fs::create_directories(docs);
-  const std::vector<std::string> candidates = HelpPageCandidates((prefix.Path() / "bin").string());
+  const std::string bin = (prefix.Path() / "bin").string();
 
   // Nowhere yet; then the copy a build puts beside the program.
-  EXPECT_EQ(FindHelpPage(candidates), "");
+  EXPECT_EQ(FindHelpPage(bin), "");
   fs::create_directories(prefix.Path() / "bin" / "help");
   prefix.Write("bin/help/linkrake-help.html", "<html></html>");
-  EXPECT_EQ(FindHelpPage(candidates), (prefix.Path() / "bin" / "help" / kHelpPageName).string());
+  EXPECT_EQ(FindHelpPage(bin), (prefix.Path() / "bin" / "help" / kHelpPageName).string());
   const std::string installed = (docs / kHelpPageName).string();
   prefix.Write("share/doc/linkrake/linkrake-help.html", "<html></html>");
-  EXPECT_EQ(FindHelpPage(candidates), installed);
-  EXPECT_EQ(FindHelpPage({}), "");
-  EXPECT_EQ(FindHelpPage({(docs / "missing.html").string()}), "");
+  EXPECT_EQ(FindHelpPage(bin), installed);
+  // No folder is no place, not the working folder.
+  EXPECT_EQ(FindHelpPage(""), "");
 }
 
 TEST_F(HelpPageTest, ThePageOpensInTheBrowserAsAFileAddress) {
@@ -69,23 +72,24 @@ TEST_F(HelpPageTest, ThePageOpensInTheBrowserAsAFileAddress) {
   const QUrl opened(QString::fromStdString(shell.opened[0]));
   EXPECT_EQ(opened.scheme().toStdString(), "file");
   EXPECT_TRUE(fs::equivalent(opened.toLocalFile().toStdString(), kSourcePage));
-  EXPECT_EQ(HelpWindow::Current(), nullptr);
+  EXPECT_EQ(TopLevel<QTextBrowser>(), nullptr);
   EXPECT_EQ(shell.beeps, 0);
 }
 
 TEST_F(HelpPageTest, FileAddressesEncodeWhatAnAddressCannotHold) {
-  EXPECT_EQ(FileUrl("/tmp/my help/page #1.html"), "file:///tmp/my%20help/page%20%231.html");
+  EXPECT_EQ(OpenHelpPage("/tmp/my help/page #1.html"), nullptr);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"file:///tmp/my%20help/page%20%231.html"});
 }
 
 TEST_F(HelpPageTest, WithoutABrowserThePageShowsInTheProgramsOwnWindow) {
   shell.defaultResult = false;
-  QWidget* window = OpenHelpPage(kSourcePage);
+  QTextBrowser* window = OpenHelpPage(kSourcePage);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window, HelpWindow::Current());
+  EXPECT_EQ(window, TopLevel<QTextBrowser>());
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->isModal());
   EXPECT_EQ(window->windowTitle().toStdString(), "Linkrake Help");
-  const QString shown = HelpWindow::Current()->Browser()->toPlainText();
+  const QString shown = window->toPlainText();
   EXPECT_TRUE(shown.contains(QStringLiteral("Choosing the page")));
   EXPECT_EQ(shell.opened.size(), 1u);
 
@@ -94,18 +98,21 @@ TEST_F(HelpPageTest, WithoutABrowserThePageShowsInTheProgramsOwnWindow) {
 
   // A web address on the page goes to the browser, not into the help window.
   shell.defaultResult = true;
-  emit HelpWindow::Current()->Browser()->anchorClicked(
-      QUrl(QStringLiteral("http://www.example.test/")));
+  emit window->anchorClicked(QUrl(QStringLiteral("http://www.example.test/")));
   EXPECT_EQ(shell.opened.back(), "http://www.example.test/");
-  EXPECT_TRUE(HelpWindow::Current()->Browser()->toPlainText().contains(
-      QStringLiteral("Choosing the page")));
+  EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("Choosing the page")));
+
+  // Escape closes it, as it closes a dialog.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(HelpPageTest, WithoutAPageTheWindowShowsTheGeneralHelpText) {
-  QWidget* window = OpenHelpPage("");
+  QTextBrowser* window = OpenHelpPage("");
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(shell.opened.empty());
-  EXPECT_EQ(HelpWindow::Current()->Browser()->toPlainText().toStdString(), GeneralHelpText());
+  EXPECT_EQ(window->toPlainText().toStdString(), GeneralHelpText());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class StaticLinkTest : public ::testing::Test {
 };
 
 TEST_F(StaticLinkTest, FirstPaintDrawsTheTextUnderlinedInBlueOnTheParentsBackground) {
-  EXPECT_FALSE(link->UnderlineFont().has_value());
+  EXPECT_FALSE(link->m_underlineFont.has_value());
 
   const QImage painted = PaintedWindow(*link);
   const QRect area = AreaInWindow(*link);
@@ -59,12 +59,12 @@ TEST_F(StaticLinkTest, FirstPaintDrawsTheTextUnderlinedInBlueOnTheParentsBackgro
   EXPECT_EQ(painted.pixelColor(area.bottomRight()).rgb(), kBackground.rgb());
   EXPECT_EQ(painted.pixelColor(area.topLeft() + QPoint(1, 1)).rgb(), kBackground.rgb());
 
-  ASSERT_TRUE(link->UnderlineFont().has_value());
-  EXPECT_TRUE(link->UnderlineFont()->underline());
-  EXPECT_EQ(link->UnderlineFont()->family(), link->font().family());
-  EXPECT_EQ(link->UnderlineFont()->pointSizeF(), link->font().pointSizeF());
+  ASSERT_TRUE(link->m_underlineFont.has_value());
+  EXPECT_TRUE(link->m_underlineFont->underline());
+  EXPECT_EQ(link->m_underlineFont->family(), link->font().family());
+  EXPECT_EQ(link->m_underlineFont->pointSizeF(), link->font().pointSizeF());
   EXPECT_FALSE(link->font().underline());
-  EXPECT_FALSE(link->Visited());
+  EXPECT_FALSE(link->m_visited);
   // No hover effect and no pointer of its own.
   EXPECT_FALSE(link->testAttribute(Qt::WA_SetCursor));
   EXPECT_FALSE(link->testAttribute(Qt::WA_Hover));
@@ -72,13 +72,13 @@ TEST_F(StaticLinkTest, FirstPaintDrawsTheTextUnderlinedInBlueOnTheParentsBackgro
 
 TEST_F(StaticLinkTest, TheUnderlinedFontIsMadeOnceFromTheFontOfTheFirstPaint) {
   PaintedWindow(*link);
-  ASSERT_TRUE(link->UnderlineFont().has_value());
-  const QFont first = *link->UnderlineFont();
+  ASSERT_TRUE(link->m_underlineFont.has_value());
+  const QFont first = *link->m_underlineFont;
   QFont bigger = link->font();
   bigger.setPointSizeF(bigger.pointSizeF() * 2);
   link->setFont(bigger);
   PaintedWindow(*link);
-  EXPECT_EQ(*link->UnderlineFont(), first);
+  EXPECT_EQ(*link->m_underlineFont, first);
 }
 
 struct ClickCase {
@@ -104,13 +104,13 @@ TEST_P(StaticLinkClickTest, OneAttemptToOpenTheTextThenPurpleOnSuccessOrABeep) {
   Click();
 
   ASSERT_EQ(shell.opened, std::vector<std::string>{kAddress});
-  EXPECT_EQ(link->Url(), kAddress);
-  EXPECT_EQ(link->Visited(), c.opens);
+  EXPECT_EQ(link->m_url, kAddress);
+  EXPECT_EQ(link->m_visited, c.opens);
   EXPECT_EQ(shell.beeps, c.beeps);
   EXPECT_GT(Pixels(c.colorAfter), 0);
   EXPECT_EQ(Pixels(c.colorGone), 0);
   // Still underlined: the same font serves both colours.
-  EXPECT_TRUE(link->UnderlineFont()->underline());
+  EXPECT_TRUE(link->m_underlineFont->underline());
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, StaticLinkClickTest,
@@ -129,11 +129,11 @@ TEST_F(StaticLinkTest, TheAddressIsTakenFromTheTextAtTheFirstClickAndKept) {
   Click();
   EXPECT_EQ(shell.opened, (std::vector<std::string>{kAddress, kAddress}));
   EXPECT_EQ(shell.beeps, 1);
-  EXPECT_TRUE(link->Visited());
+  EXPECT_TRUE(link->m_visited);
   // Once visited, a failed open does not turn it blue again.
   shell.Fail();
   Click();
-  EXPECT_TRUE(link->Visited());
+  EXPECT_TRUE(link->m_visited);
   EXPECT_GT(Pixels(kPurple), 0);
   EXPECT_EQ(Pixels(kBlue), 0);
 }
@@ -191,11 +191,11 @@ TEST_P(StaticLinkLookTest, TextLooksLikeALinkAPictureDoesNotButBothOpenOnAClick)
   }
 
   EXPECT_EQ(Pixels(kBlue) > 0, c.drawnAsLink);
-  EXPECT_EQ(link->UnderlineFont().has_value(), c.drawnAsLink);
+  EXPECT_EQ(link->m_underlineFont.has_value(), c.drawnAsLink);
 
   Click();
   EXPECT_EQ(shell.opened.size(), 1u);
-  EXPECT_TRUE(link->Visited());
+  EXPECT_TRUE(link->m_visited);
   EXPECT_EQ(Pixels(kPurple) > 0, c.drawnAsLink);
 }
 
@@ -207,13 +207,6 @@ INSTANTIATE_TEST_SUITE_P(Looks, StaticLinkLookTest,
                          [](const ::testing::TestParamInfo<LookCase>& info) {
                            return std::string(info.param.name);
                          });
-
-TEST(StaticLinkColorTest, BlueForNewLinksPurpleForVisitedOnes) {
-  EXPECT_EQ(CStaticLink::kUnvisitedColor, QColor(0, 0, 255));
-  EXPECT_EQ(CStaticLink::kVisitedColor, QColor(128, 0, 128));
-  CStaticLink link;
-  EXPECT_EQ(link.LinkColor(), QColor(0, 0, 255));
-}
 
 }  // namespace
 }  // namespace linkrake

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "about/Uninstall.h"
+#include "about/HelpCommands.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "support/widgets/RecordingMessageBox.h"
@@ -31,6 +31,9 @@ constexpr char kOlderVersionKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.1";
 constexpr char kOtherProductKey[] = "SOFTWARE\\Morvane\\Other";
 constexpr char kRecentFile[] = "/home/user/saved page.html";
 constexpr char kRecentAddress[] = "http://one.example.test/";
+constexpr char kDoneMessage[] =
+    "The registry keys are removed.\nYou can now delete the executable Linkrake.exe\nto "
+    "completely uninstall the program.";
 
 class UninstallTest : public ::testing::Test {
  protected:
@@ -81,7 +84,7 @@ TEST_P(UninstallAnswerTest, AnythingButYesChangesNothingAndShowsNothingMore) {
   const std::string before = testing::ReadFileBytes(StoreFile());
   boxes.Answer(GetParam().answer);
 
-  EXPECT_EQ(RunUninstall(), UninstallResult::NotConfirmed);
+  RunUninstall();
 
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "Are you sure you want to remove Linkrake 2.2 ?");
@@ -107,14 +110,11 @@ TEST_F(UninstallTest, YesRemovesTheWholeProductKeyAtOnceAndSaysSo) {
     if (request.type.icon == BoxIcon::Question) keyWhileAsking = Store().KeyExists(kProductKey);
   };
 
-  EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
+  RunUninstall();
 
   EXPECT_TRUE(keyWhileAsking);
   ASSERT_EQ(boxes.requests.size(), 2u);
-  EXPECT_EQ(boxes.requests[1].text,
-            "The registry keys are removed.\nYou can now delete the executable Linkrake.exe\nto "
-            "completely "
-            "uninstall the program.");
+  EXPECT_EQ(boxes.requests[1].text, kDoneMessage);
   EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Information));
   EXPECT_FALSE(Store().KeyExists(kProductKey));
   EXPECT_FALSE(Store().KeyExists(kRecentUrlsKey));
@@ -153,7 +153,7 @@ TEST_F(UninstallTest, TheFileDialogsStateGoesTooAndNothingElseOfTheFolder) {
 TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
   auto profile = SeedSettings();
   boxes.Answer(DialogAnswer::Yes);
-  ASSERT_EQ(RunUninstall(), UninstallResult::Removed);
+  RunUninstall();
   ASSERT_FALSE(Store().KeyExists(kProductKey));
 
   // The program kept running with its list in memory; its exit processing writes it again.
@@ -165,9 +165,9 @@ TEST_F(UninstallTest, AtExitTheRecentFilesStillHeldAreWrittenBackUnderTheKey) {
 
 TEST_F(UninstallTest, YesWithoutAnySettingsStillSaysTheKeysAreRemoved) {
   boxes.Answer(DialogAnswer::Yes);
-  EXPECT_EQ(RunUninstall(), UninstallResult::Removed);
+  RunUninstall();
   ASSERT_EQ(boxes.requests.size(), 2u);
-  EXPECT_EQ(boxes.requests[1].text, kUninstallDoneMessage);
+  EXPECT_EQ(boxes.requests[1].text, kDoneMessage);
   EXPECT_FALSE(Store().KeyExists(kProductKey));
 }
 
@@ -178,11 +178,12 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
   ASSERT_TRUE(held.tryLock(0));
   boxes.Answer(DialogAnswer::Yes);
 
-  EXPECT_EQ(RunUninstall(SettingsStore(dir.Path(), std::chrono::milliseconds(200))),
-            UninstallResult::Failed);
+  RunUninstall(SettingsStore(dir.Path(), std::chrono::milliseconds(200)));
 
   ASSERT_EQ(boxes.requests.size(), 2u);
-  EXPECT_EQ(boxes.requests[1].text, kUninstallFailedMessage);
+  EXPECT_EQ(boxes.requests[1].text,
+            "The registry keys could not be removed.\nThe settings file may be in use or not "
+            "writable.");
   EXPECT_EQ(boxes.requests[1].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
   held.unlock();
   EXPECT_TRUE(Store().KeyExists(kProductKey));

@@ -5,17 +5,18 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTextBrowser>
 #include <QtTest/QTest>
 #include <string>
 #include <vector>
 
 #include "MainDialogDriver.h"
 #include "about/CAboutDlg.h"
-#include "about/GeneralHelp.h"
-#include "about/HelpWindow.h"
+#include "about/HelpCommands.h"
 #include "framework/MainWindow.h"
 #include "framework/ModalHook.h"
 #include "support/widgets/RecordingShell.h"
+#include "support/widgets/TopLevel.h"
 #include "product/Product.h"
 #include "registry/ProductKeys.h"
 #include "registry/SettingsLocation.h"
@@ -51,7 +52,7 @@ class AboutCommandsTest : public ::testing::Test {
   void SetUp() override { SetDefaultSettingsFolder(env.SettingsFolder()); }
   void TearDown() override {
     SetDefaultSettingsFolder({});
-    delete HelpWindow::Current();
+    delete TopLevel<QTextBrowser>();
   }
   int Run(std::function<void(CExtractDlg&)> action) {
     OnMainDialog(env.kit, std::move(action));
@@ -69,10 +70,10 @@ TEST_F(AboutCommandsTest, TheStartUpShowsAWorkingAboutBoxBeforeTheWindowAppears)
   env.kit.OnNextModal<CAboutDlg>([&](CAboutDlg& about) {
     mainVisibleDuringAbout = dlg.isVisible();
     EXPECT_TRUE(about.isVisible());
-    about.Link().grab();  // its first paint, as on screen
-    QTest::mouseClick(&about.Link(), Qt::LeftButton, {}, QPoint(3, 3));
+    about.m_link.grab();  // its first paint, as on screen
+    QTest::mouseClick(&about.m_link, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(shell.opened, std::vector<std::string>{kMakerSite});
-    EXPECT_TRUE(about.Link().Visited());
+    EXPECT_TRUE(about.m_link.m_visited);
     about.accept();
   });
   bool mainVisibleAfter = false;
@@ -178,7 +179,7 @@ TEST_F(AboutCommandsTest, F1OpensTheHelpPageInTheBrowser) {
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0].rfind("file:///", 0), 0u) << shell.opened[0];
     EXPECT_NE(shell.opened[0].find("linkrake-help.html"), std::string::npos);
-    EXPECT_EQ(HelpWindow::Current(), nullptr);
+    EXPECT_EQ(TopLevel<QTextBrowser>(), nullptr);
   });
 }
 
@@ -188,8 +189,8 @@ TEST_F(AboutCommandsTest, TheHelpCommandWithoutABrowserShowsTheProgramsHelpWindo
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QTest::keyClick(&d, Qt::Key_F1);
-    ASSERT_NE(HelpWindow::Current(), nullptr);
-    EXPECT_TRUE(HelpWindow::Current()->isVisible());
+    ASSERT_NE(TopLevel<QTextBrowser>(), nullptr);
+    EXPECT_TRUE(TopLevel<QTextBrowser>()->isVisible());
   });
 }
 
