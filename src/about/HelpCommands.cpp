@@ -19,29 +19,6 @@
 #include "registry/ProductKeys.h"
 
 namespace linkrake {
-namespace {
-
-QTextBrowser* NewHelpWindow() {
-  auto* window = new QTextBrowser(MainWindow());
-  window->setWindowFlag(Qt::Dialog);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(QStringLiteral("Linkrake Help"));
-  window->resize(560, 480);
-  // Escape closes it, as it closes a dialog.
-  new QShortcut(QKeySequence::Cancel, window, window, &QWidget::close);
-  // The page's own anchors and local pages stay here; web sites go to the user's browser.
-  window->setOpenLinks(false);
-  QObject::connect(window, &QTextBrowser::anchorClicked, window, [window](const QUrl& link) {
-    const QUrl target = window->source().resolved(link);
-    if (target.isLocalFile())
-      window->setSource(target);
-    else if (!ShellOpen(target.toString(QUrl::FullyEncoded).toStdString()))
-      MessageBeep();
-  });
-  return window;
-}
-
-}  // namespace
 
 std::string GeneralHelpText() {
   // "Click on Linkrake" names the search button by its caption; no line break at the end.
@@ -78,7 +55,24 @@ QTextBrowser* OpenHelpPage(const std::string& page) {
   const QUrl address = QUrl::fromLocalFile(file);
   if (!page.empty() && ShellOpen(address.toString(QUrl::FullyEncoded).toStdString()))
     return nullptr;
-  if (!window) window = NewHelpWindow();
+  if (!window) {
+    window = new QTextBrowser(MainWindow());
+    window->setWindowFlag(Qt::Dialog);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Linkrake Help"));
+    window->resize(560, 480);
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence::Cancel, window.data(), window.data(), &QWidget::close);
+    // The page's own anchors and local pages stay here; web sites go to the user's browser.
+    window->setOpenLinks(false);
+    QObject::connect(window, &QTextBrowser::anchorClicked, window, [](const QUrl& link) {
+      const QUrl target = window->source().resolved(link);
+      if (target.isLocalFile())
+        window->setSource(target);
+      else if (!ShellOpen(target.toString(QUrl::FullyEncoded).toStdString()))
+        MessageBeep();
+    });
+  }
   if (!page.empty() && QFile::exists(file))
     window->setSource(address);
   else
@@ -90,20 +84,16 @@ QTextBrowser* OpenHelpPage(const std::string& page) {
 }
 
 void OnHelp() {
-  const QString folder = QCoreApplication::applicationDirPath();
-  OpenHelpPage(FindHelpPage(QFile::encodeName(folder).toStdString()));
+  OpenHelpPage(
+      FindHelpPage(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()));
 }
 
 std::string FindHelpPage(const std::string& programFolder) {
-  if (programFolder.empty()) return {};
-  const std::filesystem::path folder(programFolder);
-  for (const std::filesystem::path& page :
-       {folder / ".." / LINKRAKE_INSTALL_DATADIR / "doc" / "linkrake" / kHelpPageName,
-        folder / "help" / kHelpPageName}) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(page, error)) return page.lexically_normal().string();
-  }
-  return {};
+  const std::filesystem::path page = std::filesystem::path(programFolder) / ".." /
+                                     LINKRAKE_INSTALL_DATADIR / "doc/linkrake/linkrake-help.html";
+  std::error_code error;
+  if (programFolder.empty() || !std::filesystem::is_regular_file(page, error)) return {};
+  return page.lexically_normal().string();
 }
 
 void RunUninstall(SettingsStore store) {

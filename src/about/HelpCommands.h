@@ -18,9 +18,8 @@ void ShowGeneralHelp();
 QTextBrowser* OpenHelpPage(const std::string& page);
 void OnHelp();
 
-inline constexpr char kHelpPageName[] = "linkrake-help.html";
-// The page of a program in `programFolder`, or "": installed (<folder>/../<data folder>/doc/
-// linkrake) first, then the copy a build puts beside the program (<folder>/help).
+// The help page of a program in `programFolder`, where the install puts it and a build copies it
+// (<folder>/../<data folder>/doc/linkrake), or "" when it is not there.
 std::string FindHelpPage(const std::string& programFolder);
 
 // Help > Uninstall: after a confirmation, every setting the program keeps goes in one step (the

@@ -37,30 +37,27 @@ class HelpPageTest : public ::testing::Test {
   RecordingShell shell;
 };
 
-TEST_F(HelpPageTest, ABuildRunFindsThePageCopiedBesideTheProgram) {
+// A build puts the page where the install does, relative to the program.
+TEST_F(HelpPageTest, ABuildRunFindsThePageWhereTheInstallPutsIt) {
   const std::string page =
       FindHelpPage(QFile::encodeName(QApplication::applicationDirPath()).toStdString());
   ASSERT_FALSE(page.empty());
-  EXPECT_EQ(fs::path(page).parent_path().filename(), "help");
+  EXPECT_TRUE(page.ends_with("/share/doc/linkrake/linkrake-help.html")) << page;
   EXPECT_EQ(testing::ReadFileBytes(page), testing::ReadFileBytes(kSourcePage));
   EXPECT_NE(testing::ReadFileBytes(page).find("<title>Linkrake Help</title>"), std::string::npos);
 }
 
-TEST_F(HelpPageTest, AnInstalledPageBesideTheProgramComesFirst) {
+TEST_F(HelpPageTest, AnInstalledProgramFindsThePageInItsPrefix) {
   TempDir prefix;
   fs::create_directories(prefix.Path() / "bin");
-  const fs::path docs = prefix.Path() / "share" / "doc" / "linkrake";
-  fs::create_directories(docs);
   const std::string bin = (prefix.Path() / "bin").string();
-
-  // Nowhere yet; then the copy a build puts beside the program.
   EXPECT_EQ(FindHelpPage(bin), "");
-  fs::create_directories(prefix.Path() / "bin" / "help");
-  prefix.Write("bin/help/linkrake-help.html", "<html></html>");
-  EXPECT_EQ(FindHelpPage(bin), (prefix.Path() / "bin" / "help" / kHelpPageName).string());
-  const std::string installed = (docs / kHelpPageName).string();
+  fs::create_directories(prefix.Path() / "share" / "doc" / "linkrake" / "linkrake-help.html");
+  EXPECT_EQ(FindHelpPage(bin), "") << "a folder is no page";
+  fs::remove(prefix.Path() / "share" / "doc" / "linkrake" / "linkrake-help.html");
   prefix.Write("share/doc/linkrake/linkrake-help.html", "<html></html>");
-  EXPECT_EQ(FindHelpPage(bin), installed);
+  EXPECT_EQ(FindHelpPage(bin),
+            (prefix.Path() / "share" / "doc" / "linkrake" / "linkrake-help.html").string());
   // No folder is no place, not the working folder.
   EXPECT_EQ(FindHelpPage(""), "");
 }
