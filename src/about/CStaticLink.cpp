@@ -56,21 +56,19 @@ void CStaticLink::OnLinkClick() {
 }
 
 void CStaticLink::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QLabel::mousePressEvent(event);
-    return;
-  }
   // The second press of a double click comes here too; the first click has opened the link.
-  pressed_ = event->type() == QEvent::MouseButtonPress;
+  if (event->button() == Qt::LeftButton)
+    pressed_ = event->type() == QEvent::MouseButtonPress;
+  else
+    QLabel::mousePressEvent(event);
 }
 
 void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QLabel::mouseReleaseEvent(event);
-    return;
-  }
   // A press dragged off the link before release is no click.
-  if (std::exchange(pressed_, false) && rect().contains(event->position().toPoint())) OnLinkClick();
+  if (event->button() != Qt::LeftButton)
+    QLabel::mouseReleaseEvent(event);
+  else if (std::exchange(pressed_, false) && rect().contains(event->position().toPoint()))
+    OnLinkClick();
 }
 
 void CStaticLink::keyPressEvent(QKeyEvent* event) {
