@@ -22,21 +22,18 @@ enum class RecentUrlSaveResult {
   AlreadyStored,  // an entry holds it already (ignoring the case of A-Z); nothing changed
   Stored,         // written into the first free entry
   Shifted,        // all entries were taken: it is entry 1 now and the oldest was dropped
-  Failed,         // it could not be stored: the caller shows kRecentUrlSaveFailedMessage
+  Failed,         // it could not be stored
 };
 
 class RecentUrlStore {
  public:
-  explicit RecentUrlStore(CRegistryAccess& registry);
+  explicit RecentUrlStore(CRegistryAccess& registry) : registry_(registry) {}
 
   // The entries that exist, entry 1 first; an unreadable one as "-1", empty ones as they are.
   std::vector<std::string> Load();
-
   RecentUrlSaveResult Save(const std::string& address);
 
  private:
-  RecentUrlSaveResult SaveLocked(const std::string& address);
-
   CRegistryAccess& registry_;
 };
 
