@@ -16,10 +16,10 @@
 #include "support/widgets/RecordingMessageBox.h"
 #include "registry/CAppProfile.h"
 #include "registry/ProductKeys.h"
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -34,11 +34,8 @@ constexpr char kRecentAddress[] = "http://one.example.test/";
 
 class UninstallTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDefaultSettingsFolder(dir.Path()); }
-  void TearDown() override { SetDefaultSettingsFolder({}); }
-
-  SettingsStore Store() const { return SettingsStore(dir.Path()); }
-  std::string StoreFile() const { return (dir.Path() / kSettingsFileName).string(); }
+  SettingsStore Store() const { return SettingsStore(home.SettingsFolder()); }
+  std::string StoreFile() const { return (home.SettingsFolder() / kSettingsFileName).string(); }
 
   // What a run of the program leaves: a recent file in the profile, a recent address, and
   // keys of others next to the product's.
@@ -63,6 +60,7 @@ class UninstallTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
+  testing::ConfigHome home{dir.Path()};
   RecordingMessageBox boxes;
 };
 
@@ -178,7 +176,7 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
   ASSERT_TRUE(held.tryLock(0));
   boxes.Answer(DialogAnswer::Yes);
 
-  EXPECT_EQ(RunUninstall(SettingsStore(dir.Path(), std::chrono::milliseconds(200))),
+  EXPECT_EQ(RunUninstall(SettingsStore(home.SettingsFolder(), std::chrono::milliseconds(200))),
             UninstallResult::Failed);
 
   ASSERT_EQ(boxes.requests.size(), 2u);

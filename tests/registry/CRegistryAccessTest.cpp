@@ -7,7 +7,7 @@
 
 #include "TempSettings.h"
 #include "registry/CRegistryAccess.h"
-#include "support/ConfigHome.h"
+#include "support/ScopedEnv.h"
 
 namespace linkrake {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "registry/SettingsStore.h"
-#include "support/ConfigHome.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace linkrake {

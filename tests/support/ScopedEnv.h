@@ -1,7 +1,5 @@
 #pragma once
-// Points the program's user settings at a folder of the test's for the life of the object: the
-// program finds its settings folder ("<config>/Morvane") through $XDG_CONFIG_HOME, whose old value
-// comes back afterwards. Also sets or clears any other variable the same way.
+// Environment variables set or cleared for one scope, their old values back afterwards.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -32,6 +30,8 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
+// Points the program's user settings at a folder of the test's: the program finds its settings
+// folder ("<config>/Morvane") through $XDG_CONFIG_HOME.
 class ConfigHome : public ScopedEnv {
  public:
   explicit ConfigHome(const std::filesystem::path& folder)
