@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QLineEdit>
