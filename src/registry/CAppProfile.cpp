@@ -45,16 +45,16 @@ void CAppProfile::AddToRecentFileList(const std::string& path) {
 
 bool CAppProfile::SaveStdProfileSettings() {
   if (maxRecent_ == 0) return true;
-  bool written = true;
+  // The changes of one transaction are taken all or none.
+  bool taken = false;
   const bool stored = store_.Transaction([&] {
-    written = store_.DeleteTree(Section(kRecentFileSection));
+    taken = store_.DeleteTree(Section(kRecentFileSection));
     for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
-      written =
-          store_.WriteValue(Section(kRecentFileSection), EntryName(i), recentFiles_[i]) && written;
+      store_.WriteValue(Section(kRecentFileSection), EntryName(i), recentFiles_[i]);
     }
-    written = store_.CreateKey(Section(kRecentFileSection)) && written;
+    store_.CreateKey(Section(kRecentFileSection));
   });
-  return stored && written;
+  return stored && taken;
 }
 
 }  // namespace linkrake

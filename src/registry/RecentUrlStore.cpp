@@ -25,32 +25,26 @@ std::vector<std::string> RecentUrlStore::Load() {
 // all five taken, entries 1..4 move to 2..5 (an unreadable one carrying "-1") and the address
 // takes entry 1. Another program recording its address at the same time must not take the same
 // free entry, so the changes are stored together at the end, or none of them.
-RecentUrlSaveResult RecentUrlStore::Save(const std::string& address) {
-  using enum RecentUrlSaveResult;
-  if (address.empty()) return NothingToSave;
-  RecentUrlSaveResult result = Shifted;
+bool RecentUrlStore::Save(const std::string& address) {
+  if (address.empty()) return true;
+  bool saved = true;
   const bool stored = registry_.Transaction([&] {
     for (int n = 1; n <= kRecentUrlCount; ++n) {
       const std::string key = RecentUrlEntryKey(n);
       if (!registry_.KeyExists(HKEY_CURRENT_USER, key)) {
-        result = registry_.WriteStringValue(HKEY_CURRENT_USER, key, "", address) ? Stored : Failed;
+        saved = registry_.WriteStringValue(HKEY_CURRENT_USER, key, "", address);
         return;
       }
-      if (registry_.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) {
-        result = AlreadyStored;
-        return;
-      }
+      if (registry_.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) return;
     }
     std::string carried = address;
     for (int n = 1; n <= kRecentUrlCount; ++n) {
       std::string text = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
-      if (!registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried)) {
-        result = Failed;
-      }
+      saved = registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried);
       carried = std::move(text);
     }
   });
-  return stored ? result : Failed;
+  return stored && saved;
 }
 
 }  // namespace linkrake

@@ -87,10 +87,7 @@ bool HasEntries(const QVariantMap& entries, const QString& group) {
 }
 
 void RemoveGroup(QVariantMap& entries, const QString& group) {
-  const QString prefix = group + QLatin1Char('/');
-  for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
-    it = entries.erase(it);
-  }
+  while (HasEntries(entries, group)) entries.erase(entries.lowerBound(group + QLatin1Char('/')));
 }
 
 // A key without values is kept by its mark.
@@ -100,9 +97,7 @@ void KeepKey(QVariantMap& entries, const QString& group) {
 
 void Apply(QSettings& settings, const QVariantMap& entries) {
   settings.clear();
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    settings.setValue(it.key(), it.value());
-  }
+  for (const auto& [key, value] : entries.asKeyValueRange()) settings.setValue(key, value);
 }
 
 // Qt 6.4's QSaveFile misses a write that fails while its last buffer is flushed (a full disk, the
@@ -111,8 +106,8 @@ void Apply(QSettings& settings, const QVariantMap& entries) {
 // ("\xNN"), and at most 24 more a line.
 bool Fits(const std::filesystem::path& folder, const QVariantMap& entries) {
   unsigned long long bytes = 64;
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    bytes += 6ULL * it.key().size() + 4ULL * FromVariant(it.value()).size() + 24;
+  for (const auto& [key, value] : entries.asKeyValueRange()) {
+    bytes += 6ULL * key.size() + 4ULL * FromVariant(value).size() + 24;
   }
   rlimit limit{};
   struct statvfs disk {};

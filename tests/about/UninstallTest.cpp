@@ -47,7 +47,7 @@ class UninstallTest : public ::testing::Test {
     EXPECT_TRUE(profile->SaveStdProfileSettings());
     CRegistryAccess registry(Store());
     RecentUrlStore urls(registry);
-    EXPECT_EQ(urls.Save(kRecentAddress), RecentUrlSaveResult::Stored);
+    EXPECT_TRUE(urls.Save(kRecentAddress));
     EXPECT_TRUE(Store().WriteValue(kOlderVersionKey, "", "kept"));
     EXPECT_TRUE(Store().WriteValue(kOtherProductKey, "x", "kept"));
     EXPECT_TRUE(Store().KeyExists(profile->AppRegistryKey()));
