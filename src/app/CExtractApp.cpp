@@ -10,7 +10,6 @@
 #include "framework/FileDialog.h"
 #include "framework/MainWindow.h"
 #include "registry/ProductKeys.h"
-#include "registry/SettingsLocation.h"
 
 namespace linkrake {
 namespace {

@@ -86,7 +86,7 @@ void COpenUrlDlg::LoadRecentUrls() {
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
   RecentUrlStore store(registry);
-  if (store.Save(address) == RecentUrlSaveResult::Failed) {
+  if (!store.Save(address)) {
     AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
   }
 }

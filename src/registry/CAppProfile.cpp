@@ -7,44 +7,28 @@
 namespace linkrake {
 namespace {
 
-std::string EntryName(std::size_t index) {
-  return CAppProfile::kRecentFileEntry + std::to_string(index + 1);
-}
+std::string EntryName(std::size_t index) { return "File" + std::to_string(index + 1); }
 
 }  // namespace
 
-CAppProfile::CAppProfile(std::string appName, SettingsStore store)
-    : appName_(std::move(appName)), store_(std::move(store)) {}
-
-void CAppProfile::SetRegistryKey(std::string key) { registryKey_ = std::move(key); }
-
-std::string CAppProfile::AppRegistryKey() const {
-  return registryKey_.empty() ? std::string() : "Software\\" + registryKey_ + "\\" + appName_;
-}
-
-std::string CAppProfile::SectionKey(const char* section) const {
-  return AppRegistryKey() + "\\" + section;
-}
-
 void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
-  maxRecent_ = std::min(maxRecent, kMaxRecentFiles);
+  maxRecent_ = maxRecent;
   recentFiles_.clear();
-  if (registryKey_.empty()) return;
   // Missing and empty entries are passed over, so the list has no holes.
   store_.Transaction(
       [this] {
         for (std::size_t i = 0; i < maxRecent_; ++i) {
           std::optional<std::string> path =
-              store_.ReadValue(SectionKey(kRecentFileSection), EntryName(i));
+              store_.ReadValue(Section(kRecentFileSection), EntryName(i));
           if (path && !path->empty()) recentFiles_.push_back(std::move(*path));
         }
       },
       false);
-  // Reading opens the keys with create-if-missing; a store that cannot be written is no
-  // reason not to start.
+  // Reading opens the keys with create-if-missing; a store that cannot be written is no reason
+  // not to start.
   store_.Transaction([this] {
-    store_.CreateKey(SectionKey(kRecentFileSection));
-    store_.CreateKey(SectionKey(kSettingsSection));
+    store_.CreateKey(Section(kRecentFileSection));
+    store_.CreateKey(Section(kSettingsSection));
   });
 }
 
@@ -60,12 +44,17 @@ void CAppProfile::AddToRecentFileList(const std::string& path) {
 }
 
 bool CAppProfile::SaveStdProfileSettings() {
-  if (registryKey_.empty() || maxRecent_ == 0) return true;
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
-    entries.emplace_back(EntryName(i), recentFiles_[i]);
-  }
-  return store_.ReplaceKey(SectionKey(kRecentFileSection), entries);
+  if (maxRecent_ == 0) return true;
+  // The changes of one transaction are taken all or none.
+  bool taken = false;
+  const bool stored = store_.Transaction([&] {
+    taken = store_.DeleteTree(Section(kRecentFileSection));
+    for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
+      store_.WriteValue(Section(kRecentFileSection), EntryName(i), recentFiles_[i]);
+    }
+    store_.CreateKey(Section(kRecentFileSection));
+  });
+  return stored && taken;
 }
 
 }  // namespace linkrake

@@ -1,12 +1,6 @@
 #pragma once
-// The application's own settings in the per-user store: its key, chosen once at start-up, and
-// the list of recently opened files that is read at start and written back at exit.
-//
-//   CAppProfile profile("Linkrake");
-//   profile.SetRegistryKey(kRegistryKey);
-//   profile.LoadStdProfileSettings(4);
-//   ... profile.AddToRecentFileList(path) ...
-//   profile.SaveStdProfileSettings();   // at exit
+// The application's own settings in the per-user store, under "Software\<registry key>\<name>":
+// the list of recently opened files, read at start and written back at exit.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,34 +11,28 @@ namespace linkrake {
 
 class CAppProfile {
  public:
-  static constexpr char kRecentFileSection[] = "Recent File List";
-  static constexpr char kRecentFileEntry[] = "File";  // File1, File2, ...
+  static constexpr char kRecentFileSection[] = "Recent File List";  // entries File1, File2, ...
   static constexpr char kSettingsSection[] = "Settings";
-  static constexpr std::size_t kMaxRecentFiles = 16;
 
-  explicit CAppProfile(std::string appName, SettingsStore store = SettingsStore());
+  explicit CAppProfile(std::string appName, SettingsStore store = SettingsStore())
+      : appName_(std::move(appName)), store_(std::move(store)) {}
 
-  // Settings go under "Software\<key>\<application name>".
-  void SetRegistryKey(std::string key);
-  // "Software\<key>\<application name>", or "" before SetRegistryKey.
-  std::string AppRegistryKey() const;
+  void SetRegistryKey(std::string key) { registryKey_ = std::move(key); }
+  // "Software\<registry key>\<name>", an unusable path before SetRegistryKey.
+  std::string AppRegistryKey() const { return "Software\\" + registryKey_ + "\\" + appName_; }
 
-  // Reads the recent-file list (at most maxRecent entries, at most kMaxRecentFiles), making the
-  // application's key and its two section keys if they are missing.
-  // A store that cannot be read or written leaves an empty list; the program goes on.
-  void LoadStdProfileSettings(std::size_t maxRecent = 4);
-
-  // Puts the full path at the front (a relative one is taken from the working folder); an
-  // equal entry moves there, the oldest drops off when full.
-  // Nothing happens before LoadStdProfileSettings or for an empty path.
+  // Reads at most maxRecent entries, making the application's key and its two sections if they
+  // are missing. A store that cannot be read or written leaves an empty list; the program goes on.
+  void LoadStdProfileSettings(std::size_t maxRecent);
+  // Puts the full path at the front (a relative one is taken from the working folder); an equal
+  // entry moves there, the oldest drops off when full. Nothing happens for an empty path.
   void AddToRecentFileList(const std::string& path);
-
-  // The exit processing: the recent-file list replaces the one in the store in one step.
-  // False when the store could not be written.
+  // The exit processing: the section is emptied and the list written again, in one step. False
+  // when the store could not be written.
   bool SaveStdProfileSettings();
 
  private:
-  std::string SectionKey(const char* section) const;
+  std::string Section(const char* name) const { return AppRegistryKey() + "\\" + name; }
 
   std::string appName_;
   SettingsStore store_;

@@ -1,6 +1,6 @@
 #pragma once
-// Small access to the per-user settings store: each operation opens what it needs, uses it and
-// lets it go before it returns. Stored values are C strings: what follows a NUL byte is not text.
+// Small access to the per-user settings store: each operation is a transaction of its own unless
+// one is under way. Stored values are C strings: what follows a NUL byte is not text.
 #include <functional>
 #include <string>
 
@@ -15,35 +15,28 @@ inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 
 class CRegistryAccess {
  public:
-  // The text ReadStringValue gives for a key or value that cannot be read.
-  static constexpr char kUnreadable[] = "-1";
-
-  // Works on the given store; by default the user's store at its usual place.
   explicit CRegistryAccess(SettingsStore store = SettingsStore()) : store_(std::move(store)) {}
   virtual ~CRegistryAccess() = default;
 
   bool KeyExists(RegistryRoot, std::string path) { return store_.KeyExists(path); }
-  // False when the key or the value cannot be read. Without caseSensitive the texts are equal
-  // when they differ at most in the case of A-Z.
+  // False when the value cannot be read. Without caseSensitive, A-Z count as equal to a-z.
   bool ValueEquals(RegistryRoot, std::string path, std::string name, std::string text,
                    bool caseSensitive) {
     const std::optional<std::string> stored = store_.ReadValue(path, name);
-    if (!stored) return false;
-    const std::string_view storedText = UntilNul(*stored);
-    return caseSensitive ? storedText == text : EqualsIgnoringAsciiCase(storedText, text);
+    return stored && (caseSensitive ? UntilNul(*stored) == text
+                                    : EqualsIgnoringAsciiCase(UntilNul(*stored), text));
   }
-  // The stored text up to its first NUL byte, or kUnreadable.
+  // "-1" when the key or the value cannot be read.
   std::string ReadStringValue(RegistryRoot, std::string path, std::string name) {
     const std::optional<std::string> stored = store_.ReadValue(path, name);
-    return stored ? std::string(UntilNul(*stored)) : std::string(kUnreadable);
+    return stored ? std::string(UntilNul(*stored)) : "-1";
   }
-  // Makes the key and every missing key above it; the text is stored up to its first NUL byte.
-  // True exactly when the value was stored (inside a transaction: taken).
+  // Makes the key with every missing key above it. True when the value was stored (inside a
+  // transaction: taken).
   bool WriteStringValue(RegistryRoot, std::string path, std::string name, std::string text) {
     return store_.WriteValue(path, name, UntilNul(text));
   }
 
-  // Runs `steps` as one transaction of the store (see SettingsStore::Transaction).
   bool Transaction(const std::function<void()>& steps, bool writes = true) {
     return store_.Transaction(steps, writes);
   }

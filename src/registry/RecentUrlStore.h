@@ -11,32 +11,23 @@ namespace linkrake {
 
 inline constexpr char kRecentUrlsKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs";
 inline constexpr int kRecentUrlCount = 5;
-// Shown by the dialog, with the error icon, when Save reports Failed.
+// Shown by the dialog, with the error icon, when Save fails.
 inline constexpr char kRecentUrlSaveFailedMessage[] = "Unable to put data in the registry.";
 
 // "<store key>\url N", N from 1 to kRecentUrlCount.
 std::string RecentUrlEntryKey(int n);
 
-enum class RecentUrlSaveResult {
-  NothingToSave,  // the text was empty
-  AlreadyStored,  // an entry holds it already (ignoring the case of A-Z); nothing changed
-  Stored,         // written into the first free entry
-  Shifted,        // all entries were taken: it is entry 1 now and the oldest was dropped
-  Failed,         // it could not be stored: the caller shows kRecentUrlSaveFailedMessage
-};
-
 class RecentUrlStore {
  public:
-  explicit RecentUrlStore(CRegistryAccess& registry);
+  explicit RecentUrlStore(CRegistryAccess& registry) : registry_(registry) {}
 
   // The entries that exist, entry 1 first; an unreadable one as "-1", empty ones as they are.
   std::vector<std::string> Load();
-
-  RecentUrlSaveResult Save(const std::string& address);
+  // False when the address could not be stored; nothing is stored for an empty one, nor for one
+  // an entry holds already (ignoring the case of A-Z).
+  bool Save(const std::string& address);
 
  private:
-  RecentUrlSaveResult SaveLocked(const std::string& address);
-
   CRegistryAccess& registry_;
 };
 

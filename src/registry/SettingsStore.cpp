@@ -7,17 +7,15 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
-#include <system_error>
 
-#include "registry/SettingsLocation.h"
 #include "text/AsciiCase.h"
 
 namespace linkrake {
@@ -26,7 +24,7 @@ struct SettingsStore::Session {
   std::unique_ptr<QSettings> settings;  // null when the file cannot be read
   QVariantMap before, entries;          // as read, and as the steps leave them
   std::optional<struct ::stat> found;   // the file that was read, if there was one
-  bool writes = false;                  // the lock is held
+  bool writes = false;                  // the lock is held for a change
 };
 
 namespace {
@@ -47,28 +45,28 @@ QString SettingsName(std::string_view name) {
   return QString::fromLatin1(folded.data(), static_cast<qsizetype>(folded.size()));
 }
 
-// The QSettings group of a key path ("" for the root), or nothing for an unusable path: an empty
-// name (a leading, trailing or doubled backslash), a control character, or a slash, which
+// The QSettings group of a key path, or nothing for an unusable one: an empty name (an empty
+// path, a leading, trailing or doubled backslash), a control character, or a slash, which
 // QSettings would take for a group of its own.
 std::optional<QString> GroupOf(std::string_view path) {
-  QString group;
-  while (!path.empty()) {
-    const std::size_t cut = path.find('\\');
-    const std::string_view name = path.substr(0, cut);
-    const bool unusable = std::ranges::any_of(
-        name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/'; });
-    if (name.empty() || unusable || cut + 1 == path.size()) return std::nullopt;
-    group += (group.isEmpty() ? QString() : QStringLiteral("/")) + SettingsName(name);
-    path.remove_prefix(cut == std::string_view::npos ? path.size() : cut + 1);
+  QStringList names;
+  for (std::size_t start = 0, cut = 0; cut != std::string_view::npos; start = cut + 1) {
+    cut = path.find('\\', start);
+    const std::string_view name = path.substr(start, cut - start);
+    if (name.empty() || std::ranges::any_of(name, [](unsigned char c) {
+          return c < 0x20 || c == 0x7f || c == '/';
+        })) {
+      return std::nullopt;
+    }
+    names << SettingsName(name);
   }
-  return group;
+  return names.join(QLatin1Char('/'));
 }
 
 std::optional<QString> ValueKeyOf(std::string_view keyPath, std::string_view valueName) {
   const std::optional<QString> group = GroupOf(keyPath);
   if (!group || valueName.find('/') != std::string_view::npos) return std::nullopt;
-  const QString leaf = valueName.empty() ? kDefaultValue : SettingsName(valueName);
-  return group->isEmpty() ? leaf : *group + QLatin1Char('/') + leaf;
+  return *group + QLatin1Char('/') + (valueName.empty() ? kDefaultValue : SettingsName(valueName));
 }
 
 // Text stays readable in the file; other bytes are kept as they are.
@@ -89,16 +87,17 @@ bool HasEntries(const QVariantMap& entries, const QString& group) {
 }
 
 void RemoveGroup(QVariantMap& entries, const QString& group) {
-  const QString prefix = group + QLatin1Char('/');
-  for (auto it = entries.lowerBound(prefix); it != entries.end() && it.key().startsWith(prefix);) {
-    it = entries.erase(it);
-  }
+  while (HasEntries(entries, group)) entries.erase(entries.lowerBound(group + QLatin1Char('/')));
+}
+
+// A key without values is kept by its mark.
+void KeepKey(QVariantMap& entries, const QString& group) {
+  if (!HasEntries(entries, group)) entries.insert(group + QLatin1Char('/') + kKeyMark, QString());
 }
 
 void Apply(QSettings& settings, const QVariantMap& entries) {
   settings.clear();
-  for (auto it = entries.begin(); it != entries.end(); ++it)
-    settings.setValue(it.key(), it.value());
+  for (const auto& [key, value] : entries.asKeyValueRange()) settings.setValue(key, value);
 }
 
 // Qt 6.4's QSaveFile misses a write that fails while its last buffer is flushed (a full disk, the
@@ -107,8 +106,8 @@ void Apply(QSettings& settings, const QVariantMap& entries) {
 // ("\xNN"), and at most 24 more a line.
 bool Fits(const std::filesystem::path& folder, const QVariantMap& entries) {
   unsigned long long bytes = 64;
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    bytes += 6ULL * it.key().size() + 4ULL * FromVariant(it.value()).size() + 24;
+  for (const auto& [key, value] : entries.asKeyValueRange()) {
+    bytes += 6ULL * key.size() + 4ULL * FromVariant(value).size() + 24;
   }
   rlimit limit{};
   struct statvfs disk {};
@@ -138,17 +137,18 @@ bool SetAside(const std::filesystem::path& file, const char* why) {
 
 }  // namespace
 
-SettingsStore::SettingsStore() : SettingsStore(DefaultSettingsFolder()) {}
-
-SettingsStore::SettingsStore(const std::filesystem::path& folder,
-                             std::chrono::milliseconds lockWait)
-    : file_(folder / kSettingsFileName), lockWait_(lockWait) {}
+std::filesystem::path DefaultSettingsFolder() {
+  QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  // Qt 6.4 takes a relative $XDG_CONFIG_HOME as it stands: the settings would follow the folder
+  // the program happened to be started in.
+  if (QDir::isRelativePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+  return std::filesystem::path(QFile::encodeName(config).toStdString()) / "Morvane";
+}
 
 // Nothing but a regular file of a sane size is handed to QSettings, which would wait in open() on
 // a FIFO and read any size whole. What cannot be used is set aside, under the lock.
-SettingsStore::Session SettingsStore::Open(bool writes) const {
+SettingsStore::Session SettingsStore::Open(QLockFile& lock) const {
   Session session;
-  session.writes = writes;
   struct ::stat found {};
   // Also a file that was read before and has become unreadable since is unreadable now, whatever
   // QSettings still keeps of it.
@@ -168,30 +168,28 @@ SettingsStore::Session SettingsStore::Open(bool writes) const {
       session.before.insert(key, session.settings->value(key));
     }
     session.entries = session.before;
-    if (session.settings->status() == QSettings::NoError) return session;
-    const bool unreadable = session.settings->status() == QSettings::AccessError;
+    const QSettings::Status status = session.settings->status();
+    if (status == QSettings::NoError) return session;
     session.settings.reset();
-    if (unreadable) return session;
+    if (status == QSettings::AccessError) return session;
     why = "cannot be parsed";
   }
-  // Read on its own, the store takes the lock to set the file aside, after a second look:
-  // another instance may have replaced or set it aside meanwhile.
-  QLockFile lock(ToQString(LockFile()));
-  if (!writes) {
+  // Read on its own, the store takes the lock to set the file aside, after a second look at the
+  // file itself (QSettings takes a file it read unchanged for as good as it was): another instance
+  // may have replaced or set it aside meanwhile.
+  if (!lock.isLocked()) {
     struct ::stat now {};
     if (!lock.tryLock(static_cast<int>(lockWait_.count()))) return session;
     if (::stat(file_.c_str(), &now) != 0 || now.st_ino != found.st_ino ||
-        now.st_size != found.st_size || now.st_mtim.tv_nsec != found.st_mtim.tv_nsec) {
-      lock.unlock();
-      return Open(false);
+        now.st_size != found.st_size || now.st_mtim.tv_sec != found.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != found.st_mtim.tv_nsec) {
+      return Open(lock);
     }
   }
   if (!SetAside(file_, why)) return session;
-  session.found.reset();
-  session.before.clear();
-  session.entries.clear();
-  session.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
-  return session;
+  Session empty;
+  empty.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
+  return empty;
 }
 
 // Writes what the steps changed. A file the user made read-only stays as it is, even for root,
@@ -199,9 +197,8 @@ SettingsStore::Session SettingsStore::Open(bool writes) const {
 bool SettingsStore::Commit(Session& session) const {
   if (session.entries == session.before) return true;
   const std::filesystem::path folder = file_.parent_path();
-  const bool writable =
-      session.found ? (session.found->st_mode & 0222) != 0 && ::access(file_.c_str(), W_OK) == 0
-                    : true;
+  const bool writable = !session.found || ((session.found->st_mode & 0222) != 0 &&
+                                           ::access(file_.c_str(), W_OK) == 0);
   if (!session.writes || !session.settings || !writable ||
       ::access(folder.c_str(), W_OK | X_OK) != 0 || !Fits(folder, session.entries)) {
     return false;
@@ -211,10 +208,10 @@ bool SettingsStore::Commit(Session& session) const {
   if (!qtLock.tryLock(static_cast<int>(lockWait_.count()))) return false;
   qtLock.unlock();
   const int made = session.found ? -1 : ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (made >= 0) ::close(made);
   Apply(*session.settings, session.entries);
   session.settings->sync();
   if (session.settings->status() == QSettings::NoError) {
-    if (made >= 0) ::close(made);
     if (session.found && ::chown(file_.c_str(), session.found->st_uid, session.found->st_gid)) {
       qWarning("Settings file %s could not be given back to its owner", file_.c_str());
     }
@@ -223,7 +220,7 @@ bool SettingsStore::Commit(Session& session) const {
   // What could not be written must not wait in QSettings' cache for the next write.
   Apply(*session.settings, session.before);
   session.settings->sync();
-  if (made >= 0) ::close(made), ::unlink(file_.c_str());
+  if (made >= 0) ::unlink(file_.c_str());
   return false;
 }
 
@@ -240,44 +237,39 @@ bool SettingsStore::Transaction(const std::function<void()>& steps, bool writes)
       lock.error() != QLockFile::PermissionError) {
     return false;
   }
-  Session session = Open(writes && lock.isLocked());
+  Session session = Open(lock);
+  session.writes = writes && lock.isLocked();
   session_ = &session;
   steps();
   session_ = nullptr;
   return Commit(session);
 }
 
-const SettingsStore::Session* SettingsStore::Reading() const {
-  return session_ != nullptr && session_->settings ? session_ : nullptr;
+// What the file holds, as the transaction under way leaves it; empty when it cannot be read.
+QVariantMap SettingsStore::Entries() const {
+  QVariantMap entries;
+  Transaction(
+      [&] {
+        if (session_->settings) entries = session_->entries;
+      },
+      false);
+  return entries;
 }
 
 bool SettingsStore::KeyExists(std::string_view path) const {
   const std::optional<QString> group = GroupOf(path);
-  bool exists = false;
-  Transaction(
-      [&] {
-        exists = group && Reading() && (group->isEmpty() || HasEntries(Reading()->entries, *group));
-      },
-      false);
-  return exists;
+  return group && HasEntries(Entries(), *group);
 }
 
 std::optional<std::string> SettingsStore::ReadValue(std::string_view keyPath,
                                                     std::string_view valueName) const {
   const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
-  std::optional<std::string> value;
-  Transaction(
-      [&] {
-        if (key && Reading() && Reading()->entries.contains(*key)) {
-          value = FromVariant(Reading()->entries.value(*key));
-        }
-      },
-      false);
-  return value;
+  const QVariantMap entries = key ? Entries() : QVariantMap();
+  if (!key || !entries.contains(*key)) return std::nullopt;
+  return FromVariant(entries.value(*key));
 }
 
-// `edit` returns false when it changes nothing.
-bool SettingsStore::Change(const std::function<bool(QVariantMap&)>& edit) {
+bool SettingsStore::Change(const std::function<void(QVariantMap&)>& edit) {
   bool taken = false;
   const bool stored = Transaction([&] {
     taken = session_->settings && session_->writes;
@@ -288,52 +280,23 @@ bool SettingsStore::Change(const std::function<bool(QVariantMap&)>& edit) {
 
 bool SettingsStore::CreateKey(std::string_view path) {
   const std::optional<QString> group = GroupOf(path);
-  return group && Change([&](QVariantMap& entries) {
-           if (group->isEmpty() || HasEntries(entries, *group)) return false;
-           entries.insert(*group + QLatin1Char('/') + kKeyMark, QString());
-           return true;
-         });
+  return group && Change([&](QVariantMap& entries) { KeepKey(entries, *group); });
 }
 
 bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueName,
                                std::string_view data) {
   const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
-  return key && Change([&](QVariantMap& entries) {
-           if (entries.contains(*key) && FromVariant(entries.value(*key)) == data) return false;
-           entries.insert(*key, ToVariant(data));
-           return true;
-         });
+  return key && Change([&](QVariantMap& entries) { entries.insert(*key, ToVariant(data)); });
 }
 
 bool SettingsStore::DeleteTree(std::string_view path) {
   const std::optional<QString> group = GroupOf(path);
-  return group && !group->isEmpty() && Change([&](QVariantMap& entries) {
-           if (!HasEntries(entries, *group)) return false;
+  return group && Change([&](QVariantMap& entries) {
+           if (!HasEntries(entries, *group)) return;
            RemoveGroup(entries, *group);
            // As in the registry, the key above stays, also when this was all it held.
-           const QString parent =
-               group->left(std::max<qsizetype>(group->lastIndexOf(QLatin1Char('/')), 0));
-           if (!parent.isEmpty() && !HasEntries(entries, parent)) {
-             entries.insert(parent + QLatin1Char('/') + kKeyMark, QString());
-           }
-           return true;
-         });
-}
-
-bool SettingsStore::ReplaceKey(std::string_view path,
-                               const std::vector<std::pair<std::string, std::string>>& values) {
-  const std::optional<QString> group = GroupOf(path);
-  std::vector<std::pair<QString, QVariant>> entries;
-  for (const auto& [name, data] : values) {
-    const std::optional<QString> key = ValueKeyOf(path, name);
-    if (!key) return false;
-    entries.emplace_back(*key, ToVariant(data));
-  }
-  return group && !group->isEmpty() && Change([&](QVariantMap& stored) {
-           RemoveGroup(stored, *group);
-           if (entries.empty()) stored.insert(*group + QLatin1Char('/') + kKeyMark, QString());
-           for (const auto& [key, value] : entries) stored.insert(key, value);
-           return true;
+           const qsizetype slash = group->lastIndexOf(QLatin1Char('/'));
+           if (slash > 0) KeepKey(entries, group->left(slash));
          });
 }
 

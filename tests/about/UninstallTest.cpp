@@ -16,10 +16,10 @@
 #include "support/widgets/RecordingMessageBox.h"
 #include "registry/CAppProfile.h"
 #include "registry/ProductKeys.h"
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -37,11 +37,8 @@ constexpr char kDoneMessage[] =
 
 class UninstallTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDefaultSettingsFolder(dir.Path()); }
-  void TearDown() override { SetDefaultSettingsFolder({}); }
-
-  SettingsStore Store() const { return SettingsStore(dir.Path()); }
-  std::string StoreFile() const { return (dir.Path() / kSettingsFileName).string(); }
+  SettingsStore Store() const { return SettingsStore(home.SettingsFolder()); }
+  std::string StoreFile() const { return (home.SettingsFolder() / kSettingsFileName).string(); }
 
   // What a run of the program leaves: a recent file in the profile, a recent address, and
   // keys of others next to the product's.
@@ -53,7 +50,7 @@ class UninstallTest : public ::testing::Test {
     EXPECT_TRUE(profile->SaveStdProfileSettings());
     CRegistryAccess registry(Store());
     RecentUrlStore urls(registry);
-    EXPECT_EQ(urls.Save(kRecentAddress), RecentUrlSaveResult::Stored);
+    EXPECT_TRUE(urls.Save(kRecentAddress));
     EXPECT_TRUE(Store().WriteValue(kOlderVersionKey, "", "kept"));
     EXPECT_TRUE(Store().WriteValue(kOtherProductKey, "x", "kept"));
     EXPECT_TRUE(Store().KeyExists(profile->AppRegistryKey()));
@@ -66,6 +63,7 @@ class UninstallTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
+  testing::ConfigHome home{dir.Path()};
   RecordingMessageBox boxes;
 };
 
@@ -178,7 +176,7 @@ TEST_F(UninstallTest, AStoreThatCannotBeChangedIsReportedInsteadOfClaimedRemoved
   ASSERT_TRUE(held.tryLock(0));
   boxes.Answer(DialogAnswer::Yes);
 
-  RunUninstall(SettingsStore(dir.Path(), std::chrono::milliseconds(200)));
+  RunUninstall(SettingsStore(home.SettingsFolder(), std::chrono::milliseconds(200)));
 
   ASSERT_EQ(boxes.requests.size(), 2u);
   EXPECT_EQ(boxes.requests[1].text,

@@ -19,9 +19,9 @@
 #include "support/widgets/TopLevel.h"
 #include "product/Product.h"
 #include "registry/ProductKeys.h"
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "registry/RecentUrlStore.h"
+#include "support/ScopedEnv.h"
 
 namespace linkrake::testing {
 namespace {
@@ -49,17 +49,14 @@ const std::vector<std::string> kAboutBox{"linkrake::CAboutDlg"};
 
 class AboutCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDefaultSettingsFolder(env.SettingsFolder()); }
-  void TearDown() override {
-    SetDefaultSettingsFolder({});
-    delete TopLevel<QTextBrowser>();
-  }
+  void TearDown() override { delete TopLevel<QTextBrowser>(); }
   int Run(std::function<void(CExtractDlg&)> action) {
     OnMainDialog(env.kit, std::move(action));
     return dlg.DoModal();
   }
 
   WindowFixture env;
+  ConfigHome home{env.SettingsFolder()};
   RecordingShell shell;
   CExtractDlg dlg;
 };
@@ -147,7 +144,7 @@ TEST_F(AboutCommandsTest, GeneralHelpShowsTheGuideInOneInformationBox) {
 }
 
 TEST_F(AboutCommandsTest, UninstallAnsweredYesEmptiesTheStoreAndTheProgramGoesOn) {
-  SettingsStore store(env.SettingsFolder());
+  SettingsStore store(home.SettingsFolder());
   ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
     env.boxes.Answer(DialogAnswer::Yes);
@@ -161,7 +158,7 @@ TEST_F(AboutCommandsTest, UninstallAnsweredYesEmptiesTheStoreAndTheProgramGoesOn
 }
 
 TEST_F(AboutCommandsTest, UninstallAnsweredNoLeavesTheStore) {
-  SettingsStore store(env.SettingsFolder());
+  SettingsStore store(home.SettingsFolder());
   ASSERT_TRUE(store.WriteValue(RecentUrlEntryKey(1), "", "http://one.example.test/"));
   Run([&](CExtractDlg& d) {
     env.boxes.Answer(DialogAnswer::No);

@@ -14,19 +14,6 @@
 
 namespace linkrake::testing {
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value)
-    : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
-  qputenv(name, QByteArray::fromStdString(value));
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_) {
-    qputenv(name_, before_);
-  } else {
-    qunsetenv(name_);
-  }
-}
-
 void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action) {
   kit.OnNextModal<CDialog>([&kit, action](CDialog& dialog) {
     if (auto* main = dynamic_cast<CExtractDlg*>(&dialog)) {

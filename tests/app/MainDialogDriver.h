@@ -2,7 +2,6 @@
 // What the window tests share: a temporary folder that also serves as the user's temporary
 // folder and settings folder, stand-ins for the file dialog and the message box, and a way to
 // act on the main dialog while it runs modally.
-#include <QByteArray>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -11,25 +10,12 @@
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingFileDialog.h"
 #include "support/widgets/RecordingMessageBox.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 class QAbstractItemModel;
 
 namespace linkrake::testing {
-
-// Points an environment variable elsewhere for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray before_;
-};
 
 // Runs `action` on the main dialog once it runs modally. An About box that the start-up shows
 // before it is closed first. The kit ends the dialog afterwards if the action left it open.

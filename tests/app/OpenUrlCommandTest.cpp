@@ -31,11 +31,11 @@
 #include "support/widgets/WidgetText.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingMessageBox.h"
-#include "registry/SettingsLocation.h"
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
 #include "sources/OpenUrlCommand.h"
 #include "registry/RecentUrlStore.h"
+#include "support/ScopedEnv.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
 
@@ -262,14 +262,12 @@ class OpenUrlCommandTest : public ::testing::Test {
     test::ClearProxyEnvironment();
     if (const char* tmp = std::getenv("TMPDIR")) savedTmpDir_ = tmp;
     ::setenv("TMPDIR", tempFolder_.Path().c_str(), 1);
-    SetDefaultSettingsFolder(settingsFolder_.Path());
     savedSettings_ = CurrentOpenUrlSettings();
     CurrentOpenUrlSettings().finishedPause = std::chrono::milliseconds(150);
     CurrentOpenUrlSettings().readerLimits.connectTimeout = std::chrono::seconds(5);
   }
   void TearDown() override {
     CurrentOpenUrlSettings() = savedSettings_;
-    SetDefaultSettingsFolder({});
     if (savedTmpDir_)
       ::setenv("TMPDIR", savedTmpDir_->c_str(), 1);
     else
@@ -334,6 +332,7 @@ class OpenUrlCommandTest : public ::testing::Test {
   TempDir tempFolder_;
   std::string tempFile_;
   TempDir settingsFolder_;
+  testing::ConfigHome configHome_{settingsFolder_.Path()};
   std::optional<std::string> savedTmpDir_;
   OpenUrlSettings savedSettings_;
   RecordingMessageBox boxes_;

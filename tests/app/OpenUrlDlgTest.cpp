@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,11 +17,12 @@
 #include "app/COpenUrlDlg.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingMessageBox.h"
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
+#include "support/ChildProcess.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
@@ -116,10 +116,7 @@ DialogRun RunDialog(const std::string& typed, CloseBy how, std::optional<int> pi
 
 class OpenUrlDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDefaultSettingsFolder(settingsDir_.Path()); }
-  void TearDown() override { SetDefaultSettingsFolder({}); }
-
-  SettingsStore Store() const { return SettingsStore(settingsDir_.Path()); }
+  SettingsStore Store() const { return SettingsStore(home_.SettingsFolder()); }
   void Put(int entry, const std::string& text) {
     CRegistryAccess registry(Store());
     ASSERT_TRUE(registry.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(entry), "", text));
@@ -138,6 +135,7 @@ class OpenUrlDlgTest : public ::testing::Test {
   }
 
   TempDir settingsDir_;
+  testing::ConfigHome home_{settingsDir_.Path()};
   RecordingMessageBox boxes_;
 };
 
@@ -278,9 +276,10 @@ TEST_F(OpenUrlDlgTest, AnUnreadableEntryIsCarriedByTheShift) {
   EXPECT_EQ(Entries(), (Texts{"-1", "a", "-1", "c", "d"}));
 }
 
-// Stores that take no writes: a folder without write permission (root writes there all the
-// same), a folder that cannot exist because a plain file stands in its way, and a settings file
-// the user made read-only, which stays as it is also for root.
+// Stores that take no writes: a folder without write permission (the dialog then runs as the
+// user nobody when the test runs as root, who writes there all the same), a folder that cannot
+// exist because a plain file stands in its way, and a settings file the user made read-only,
+// which stays as it is also for root.
 enum class Unwritable { ReadOnlyFolder, FileInTheWay, ReadOnlyFile };
 
 const char* Name(Unwritable store) {
@@ -295,32 +294,37 @@ class OpenUrlDlgUnwritableTest : public OpenUrlDlgTest,
 
 TEST_P(OpenUrlDlgUnwritableTest, IsReportedOnceAndTheDialogStillCloses) {
   namespace fs = std::filesystem;
-  fs::path folder = settingsDir_.Path();
+  fs::path folder = home_.SettingsFolder();
+  const fs::path file = folder / kSettingsFileName;
+  std::optional<testing::ConfigHome> inTheWay;
   std::string before;
   if (GetParam() == Unwritable::ReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+    fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   } else if (GetParam() == Unwritable::ReadOnlyFile) {
     ASSERT_TRUE(Store().CreateKey("Software\\Morvane"));
-    fs::permissions(settingsDir_.Path() / kSettingsFileName,
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    before = ReadFileBytes((settingsDir_.Path() / kSettingsFileName).string());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    before = ReadFileBytes(file.string());
   } else {
-    folder = fs::path(settingsDir_.Write("plain-file", "")) / "settings";
-    SetDefaultSettingsFolder(folder);
+    inTheWay.emplace(settingsDir_.Write("plain-file", ""));
+    folder = inTheWay->SettingsFolder();
   }
 
-  const DialogRun run = RunDialog("example.org", CloseBy::OkButton);
-
-  fs::permissions(settingsDir_.Path(), fs::perms::owner_all);
-  EXPECT_EQ(run.code, IDOK);
-  EXPECT_EQ(run.chosen, "example.org");
-  ASSERT_EQ(boxes_.requests.size(), 1u);
-  EXPECT_EQ(boxes_.requests[0].text, "Unable to put data in the registry.");
-  EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-  EXPECT_FALSE(SettingsStore(folder).KeyExists(kRecentUrlsKey));
+  const auto closeAndCheck = [&] {
+    const DialogRun run = RunDialog("example.org", CloseBy::OkButton);
+    const bool reported = boxes_.requests.size() == 1 &&
+                          boxes_.requests[0].text == "Unable to put data in the registry." &&
+                          boxes_.requests[0].type == BoxType(BoxButtons::Ok, BoxIcon::Error);
+    return (run.code == IDOK ? 0 : 1) | (run.chosen == "example.org" ? 0 : 2) | (reported ? 0 : 4) |
+           (SettingsStore(folder).KeyExists(kRecentUrlsKey) ? 8 : 0);
+  };
+  const int failed = GetParam() == Unwritable::ReadOnlyFolder
+                         ? testing::RunAsUser(settingsDir_.Path(), closeAndCheck)
+                         : closeAndCheck();
+  EXPECT_EQ(failed, 0) << "1: not closed with OK, 2: another address chosen, 4: not reported "
+                          "once, 8: recorded all the same";
   if (GetParam() == Unwritable::ReadOnlyFile) {
-    EXPECT_EQ(ReadFileBytes((settingsDir_.Path() / kSettingsFileName).string()), before);
+    EXPECT_EQ(ReadFileBytes(file.string()), before);
   }
 }
 

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "TempSettings.h"
-#include "registry/SettingsLocation.h"
 #include "registry/CRegistryAccess.h"
+#include "support/ScopedEnv.h"
 
 namespace linkrake {
 namespace {
@@ -155,12 +155,9 @@ TEST(CRegistryAccessTest, WriteReportsAStoreThatCannotBeWritten) {
 
 TEST(CRegistryAccessTest, WithoutAStoreGivenItUsesTheUsersStore) {
   TempSettings temp;
-  SetDefaultSettingsFolder(temp.Folder());
-  struct Reset {
-    ~Reset() { SetDefaultSettingsFolder({}); }
-  } reset;
+  const testing::ConfigHome home(temp.Folder());
   EXPECT_TRUE(CRegistryAccess().WriteStringValue(HKEY_CURRENT_USER, "A", "", "x"));
-  EXPECT_EQ(temp.Store().ReadValue("A", ""), "x");
+  EXPECT_EQ(SettingsStore(home.SettingsFolder()).ReadValue("A", ""), "x");
   EXPECT_TRUE(CRegistryAccess().KeyExists(HKEY_CURRENT_USER, "a"));
 }
 

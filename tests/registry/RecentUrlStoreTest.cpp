@@ -23,36 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempSettings;
 using Texts = std::vector<std::string>;
-using Result = RecentUrlSaveResult;
-
-const char* ResultName(Result result) {
-  switch (result) {
-    case Result::NothingToSave:
-      return "NothingToSave";
-    case Result::AlreadyStored:
-      return "AlreadyStored";
-    case Result::Stored:
-      return "Stored";
-    case Result::Shifted:
-      return "Shifted";
-    case Result::Failed:
-      return "Failed";
-  }
-  return "?";
-}
-
-}  // namespace
-
-void PrintTo(RecentUrlSaveResult result, std::ostream* out) { *out << ResultName(result); }
-
-namespace {
-
 Texts Load(const SettingsStore& store) {
   CRegistryAccess registry(store);
   return RecentUrlStore(registry).Load();
 }
 
-Result Save(const SettingsStore& store, const std::string& address) {
+bool Save(const SettingsStore& store, const std::string& address) {
   CRegistryAccess registry(store);
   return RecentUrlStore(registry).Save(address);
 }
@@ -94,7 +70,7 @@ TEST(RecentUrlStoreTest, TheEntryKeysAreNamedUrl1ToUrl5BelowTheStoreKey) {
 TEST(RecentUrlStoreTest, TheFirstAddressMakesTheKeysOnTheWay) {
   TempSettings temp;
   EXPECT_TRUE(Load(temp.Store()).empty());
-  EXPECT_EQ(Save(temp.Store(), Url(1)), Result::Stored);
+  EXPECT_TRUE(Save(temp.Store(), Url(1)));
 
   for (const char* key : {"SOFTWARE", "Software\\Morvane", "SOFTWARE\\Morvane\\Linkrake\\2.2",
                           "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs",
@@ -111,31 +87,30 @@ TEST(RecentUrlStoreTest, TheFirstAddressMakesTheKeysOnTheWay) {
 
 struct Step {
   std::string address;
-  Result result;
   Texts listed;  // what the dialog lists the next time it opens
 };
 
 TEST(RecentUrlStoreTest, AddressesFillTheEntriesInOrderAndThenShift) {
   TempSettings temp;
   const Step steps[] = {
-      {"", Result::NothingToSave, {}},
-      {Url(1), Result::Stored, {Url(1)}},
-      {Url(2), Result::Stored, {Url(1), Url(2)}},
-      {Url(3), Result::Stored, {Url(1), Url(2), Url(3)}},
-      {Url(4), Result::Stored, {Url(1), Url(2), Url(3), Url(4)}},
-      {Url(5), Result::Stored, {Url(1), Url(2), Url(3), Url(4), Url(5)}},
-      {Url(6), Result::Shifted, {Url(6), Url(1), Url(2), Url(3), Url(4)}},
-      {Url(7), Result::Shifted, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
-      {"", Result::NothingToSave, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
-      {Url(2), Result::AlreadyStored, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
-      {"HTTP://U3.EXAMPLE/", Result::AlreadyStored, {Url(7), Url(6), Url(1), Url(2), Url(3)}},
-      {"   ", Result::Shifted, {"   ", Url(7), Url(6), Url(1), Url(2)}},
-      {Url(3), Result::Shifted, {Url(3), "   ", Url(7), Url(6), Url(1)}},
+      {"", {}},
+      {Url(1), {Url(1)}},
+      {Url(2), {Url(1), Url(2)}},
+      {Url(3), {Url(1), Url(2), Url(3)}},
+      {Url(4), {Url(1), Url(2), Url(3), Url(4)}},
+      {Url(5), {Url(1), Url(2), Url(3), Url(4), Url(5)}},
+      {Url(6), {Url(6), Url(1), Url(2), Url(3), Url(4)}},
+      {Url(7), {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"", {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {Url(2), {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"HTTP://U3.EXAMPLE/", {Url(7), Url(6), Url(1), Url(2), Url(3)}},
+      {"   ", {"   ", Url(7), Url(6), Url(1), Url(2)}},
+      {Url(3), {Url(3), "   ", Url(7), Url(6), Url(1)}},
   };
   int number = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE("step " + std::to_string(++number) + ": \"" + step.address + "\"");
-    EXPECT_EQ(Save(temp.Store(), step.address), step.result);
+    EXPECT_TRUE(Save(temp.Store(), step.address));
     EXPECT_EQ(Load(temp.Store()), step.listed);
   }
 }
@@ -144,7 +119,7 @@ struct CaseRow {
   const char* label;
   std::string stored;
   std::string entered;
-  Result result;
+  bool same;  // the entered address counts as the stored one
 };
 
 void PrintTo(const CaseRow& row, std::ostream* out) { *out << row.label; }
@@ -157,8 +132,8 @@ TEST_P(RecentUrlCaseTest, OnlyTheCaseOfAsciiLettersMakesNoDifference) {
   Prepare(temp, {"http://first.example/", row.stored});
   const std::string before = temp.FileBytes();
 
-  EXPECT_EQ(Save(temp.Store(), row.entered), row.result);
-  if (row.result == Result::AlreadyStored) {
+  EXPECT_TRUE(Save(temp.Store(), row.entered));
+  if (row.same) {
     // The stored entry keeps its text, its letter case and its place.
     EXPECT_EQ(temp.FileBytes(), before);
     EXPECT_EQ(Load(temp.Store()), (Texts{"http://first.example/", row.stored}));
@@ -170,18 +145,14 @@ TEST_P(RecentUrlCaseTest, OnlyTheCaseOfAsciiLettersMakesNoDifference) {
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RecentUrlCaseTest,
     ::testing::Values(
-        CaseRow{"Same", "http://example.com/Page", "http://example.com/Page",
-                Result::AlreadyStored},
-        CaseRow{"Upper", "http://example.com/Page", "HTTP://EXAMPLE.COM/PAGE",
-                Result::AlreadyStored},
-        CaseRow{"Lower", "HTTP://Example.COM/Page", "http://example.com/page",
-                Result::AlreadyStored},
-        CaseRow{"NonAsciiLetter", "http://\xc3\xa4.example/", "http://\xc3\x84.example/",
-                Result::Stored},
-        CaseRow{"TrailingBlank", "http://example.com/", "http://example.com/ ", Result::Stored},
-        CaseRow{"LeadingBlank", "http://example.com/", " http://example.com/", Result::Stored},
-        CaseRow{"Longer", "http://example.com/", "http://example.com/x", Result::Stored},
-        CaseRow{"Shorter", "http://example.com/x", "http://example.com/", Result::Stored}),
+        CaseRow{"Same", "http://example.com/Page", "http://example.com/Page", true},
+        CaseRow{"Upper", "http://example.com/Page", "HTTP://EXAMPLE.COM/PAGE", true},
+        CaseRow{"Lower", "HTTP://Example.COM/Page", "http://example.com/page", true},
+        CaseRow{"NonAsciiLetter", "http://\xc3\xa4.example/", "http://\xc3\x84.example/", false},
+        CaseRow{"TrailingBlank", "http://example.com/", "http://example.com/ ", false},
+        CaseRow{"LeadingBlank", "http://example.com/", " http://example.com/", false},
+        CaseRow{"Longer", "http://example.com/", "http://example.com/x", false},
+        CaseRow{"Shorter", "http://example.com/x", "http://example.com/", false}),
     [](const ::testing::TestParamInfo<CaseRow>& info) { return std::string(info.param.label); });
 
 TEST(RecentUrlStoreTest, TheComparisonStopsAtTheFirstMissingEntry) {
@@ -190,11 +161,13 @@ TEST(RecentUrlStoreTest, TheComparisonStopsAtTheFirstMissingEntry) {
   EXPECT_EQ(Load(temp.Store()), (Texts{"a", "b", "c", "d"}));
 
   // "b" stands in entry 3, but entry 2 is free and entries after it are not looked at.
-  EXPECT_EQ(Save(temp.Store(), "B"), Result::Stored);
+  EXPECT_TRUE(Save(temp.Store(), "B"));
   EXPECT_EQ(Entries(temp.Store()),
             (std::vector<std::optional<std::string>>{"a", "B", "b", "c", "d"}));
   // Entry 1 is compared before that.
-  EXPECT_EQ(Save(temp.Store(), "A"), Result::AlreadyStored);
+  EXPECT_TRUE(Save(temp.Store(), "A"));
+  EXPECT_EQ(Entries(temp.Store()),
+            (std::vector<std::optional<std::string>>{"a", "B", "b", "c", "d"}));
 }
 
 TEST(RecentUrlStoreTest, AnEntryWithoutAReadableValueIsListedAsMinusOneAndCarriedByTheShift) {
@@ -203,18 +176,20 @@ TEST(RecentUrlStoreTest, AnEntryWithoutAReadableValueIsListedAsMinusOneAndCarrie
   EXPECT_EQ(Load(temp.Store()), (Texts{"-1", Url(2), Url(3), Url(4), Url(5)}));
 
   // The unreadable entry equals nothing, not even "-1"; the shift carries "-1" into entry 2.
-  EXPECT_EQ(Save(temp.Store(), "-1"), Result::Shifted);
+  EXPECT_TRUE(Save(temp.Store(), "-1"));
   EXPECT_EQ(Entries(temp.Store()),
             (std::vector<std::optional<std::string>>{"-1", "-1", Url(2), Url(3), Url(4)}));
   // Now stored as text, it is an address like any other.
-  EXPECT_EQ(Save(temp.Store(), "-1"), Result::AlreadyStored);
+  EXPECT_TRUE(Save(temp.Store(), "-1"));
+  EXPECT_EQ(Entries(temp.Store()),
+            (std::vector<std::optional<std::string>>{"-1", "-1", Url(2), Url(3), Url(4)}));
 }
 
 TEST(RecentUrlStoreTest, AnEntryKeyWithoutAValueCountsAsTaken) {
   TempSettings temp;
   Prepare(temp, {Url(1), "<key>"});
   EXPECT_EQ(Load(temp.Store()), (Texts{Url(1), "-1"}));
-  EXPECT_EQ(Save(temp.Store(), Url(3)), Result::Stored);
+  EXPECT_TRUE(Save(temp.Store(), Url(3)));
   EXPECT_EQ(Entries(temp.Store()), (std::vector<std::optional<std::string>>{
                                        Url(1), "<no value>", Url(3), std::nullopt, std::nullopt}));
 }
@@ -258,7 +233,7 @@ TEST(RecentUrlStoreTest, EntriesAreFoundWhateverTheSpellingOfTheirKeys) {
   ASSERT_TRUE(
       temp.Store().WriteValue("Software\\Morvane\\Linkrake\\2.2\\Recent URLs\\url 01", "", "z"));
   EXPECT_EQ(Load(temp.Store()), Texts{"a"});
-  EXPECT_EQ(Save(temp.Store(), "b"), Result::Stored);
+  EXPECT_TRUE(Save(temp.Store(), "b"));
   EXPECT_EQ(Load(temp.Store()), (Texts{"a", "b"}));
 }
 
@@ -295,12 +270,12 @@ TEST_P(RecentUrlUnwritableTest, SaveReportsTheFailureAndChangesNothing) {
         fs::permissions(temp.File(), fs::perms::owner_read);
         break;
     }
-    if (Save(SettingsStore(folder), "http://new.example/") != Result::Failed) return 1;
+    if (Save(SettingsStore(folder), "http://new.example/")) return 1;
     if (Load(SettingsStore(folder)) != (row.kind == Unwritable::FolderIsAFile ? Texts{} : before)) {
       return 2;
     }
     // An address stored already needs no writing.
-    if (!before.empty() && Save(SettingsStore(folder), before.front()) != Result::AlreadyStored) {
+    if (!before.empty() && !Save(SettingsStore(folder), before.front())) {
       return 3;
     }
     fs::permissions(temp.Folder(), fs::perms::owner_all);
@@ -333,7 +308,7 @@ TEST(RecentUrlStoreTest, TwoProgramsRecordingAtOnceLoseNoAddress) {
           return 2;
         }
         for (const char* n : {"1", "2"}) {
-          if (Save(temp.Store(), "http://" + who + n + ".example/") != Result::Stored) {
+          if (!Save(temp.Store(), "http://" + who + n + ".example/")) {
             return 1;
           }
         }
@@ -369,9 +344,9 @@ TEST(RecentUrlStoreTest, AShiftThatFailsPartWayLosesNoAddressThatWouldHaveStayed
       return 10;
     }
     // Longer than the other entries, shorter than entry 1.
-    return static_cast<int>(Save(temp.Store(), "http://u6.example/medium/"));
+    return Save(temp.Store(), "http://u6.example/medium/") ? 1 : 0;
   });
-  ASSERT_EQ(result, static_cast<int>(Result::Failed));
+  ASSERT_EQ(result, 0) << "1: stored although the file could not grow";
 
   // Every address but the oldest, which the shift drops anyway, is still there.
   const Texts listed = Load(temp.Store());

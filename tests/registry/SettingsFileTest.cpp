@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
 
 namespace linkrake {

@@ -1,46 +1,18 @@
-// Where the user's store lives: the configuration folder of the desktop's rules, or the folder a
-// process moved it to.
+// Where the user's store lives: the configuration folder of the desktop's rules.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "registry/SettingsLocation.h"
 #include "registry/SettingsStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace linkrake {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears one environment variable for the length of a test.
-class EnvGuard {
- public:
-  EnvGuard(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      saved_ = old;
-    }
-    Set(value);
-  }
-  ~EnvGuard() { Set(saved_); }
-  EnvGuard(const EnvGuard&) = delete;
-  EnvGuard& operator=(const EnvGuard&) = delete;
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name_, value->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 struct LocationCase {
   const char* label;
@@ -60,9 +32,8 @@ TEST_P(SettingsLocationTest, FollowsXdgConfigHomeElseTheHomeFolder) {
   if (xdg && c.xdgIsAbsolute) {
     xdg = (dir.Path() / *xdg).string();
   }
-  const EnvGuard home("HOME", (dir.Path() / "home").string());
-  const EnvGuard config("XDG_CONFIG_HOME", xdg);
-  SetDefaultSettingsFolder({});
+  const testing::ScopedEnv home("HOME", (dir.Path() / "home").string());
+  const testing::ScopedEnv config("XDG_CONFIG_HOME", xdg);
 
   EXPECT_EQ(DefaultSettingsFolder(), dir.Path() / c.expected);
 
@@ -82,19 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LocationCase>& info) {
       return std::string(info.param.label);
     });
-
-TEST(SettingsLocationOverrideTest, AProcessCanMoveItsStoreAndComeBack) {
-  const testing::TempDir dir;
-  const EnvGuard config("XDG_CONFIG_HOME", (dir.Path() / "xdg").string());
-  const fs::path elsewhere = dir.Path() / "elsewhere";
-  SetDefaultSettingsFolder(elsewhere);
-  ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "moved"));
-  SetDefaultSettingsFolder({});
-  ASSERT_TRUE(SettingsStore().WriteValue("Software\\Morvane", "", "back"));
-  EXPECT_EQ(SettingsStore(elsewhere).ReadValue("Software\\Morvane", ""), "moved");
-  EXPECT_EQ(SettingsStore(dir.Path() / "xdg" / "Morvane").ReadValue("Software\\Morvane", ""),
-            "back");
-}
 
 }  // namespace
 }  // namespace linkrake

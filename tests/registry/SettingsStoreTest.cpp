@@ -193,27 +193,5 @@ TEST(SettingsStoreTest, DeleteTreeTakesTheKeyWithEverythingBelowItAndNothingElse
   EXPECT_TRUE(temp.Store().KeyExists("Z"));
 }
 
-TEST(SettingsStoreTest, ReplaceKeyPutsItsValuesInPlaceOfEverythingBelowTheKey) {
-  TempSettings temp;
-  ASSERT_TRUE(temp.Store().WriteValue("List", "File1", "old"));
-  ASSERT_TRUE(temp.Store().WriteValue("List", "File9", "stray"));
-  ASSERT_TRUE(temp.Store().WriteValue("List\\Sub", "", "gone"));
-  ASSERT_TRUE(temp.Store().WriteValue("Other", "File1", "kept"));
-
-  EXPECT_TRUE(temp.Store().ReplaceKey("LIST", {{"File1", "one"}, {"File2", "two"}}));
-  EXPECT_EQ(temp.Store().ReadValue("List", "File1"), "one");
-  EXPECT_EQ(temp.Store().ReadValue("List", "File2"), "two");
-  EXPECT_EQ(temp.Store().ReadValue("List", "File9"), std::nullopt);
-  EXPECT_FALSE(temp.Store().KeyExists("List\\Sub"));
-  EXPECT_EQ(temp.Store().ReadValue("Other", "File1"), "kept");
-
-  // With no values the key stays, empty.
-  EXPECT_TRUE(temp.Store().ReplaceKey("List", {}));
-  EXPECT_TRUE(temp.Store().KeyExists("List"));
-  EXPECT_EQ(temp.Store().ReadValue("List", "File1"), std::nullopt);
-  EXPECT_FALSE(temp.Store().ReplaceKey("", {{"File1", "x"}})) << "the root";
-  EXPECT_FALSE(temp.Store().ReplaceKey("List", {{"a/b", "x"}})) << "an unusable name";
-}
-
 }  // namespace
 }  // namespace linkrake

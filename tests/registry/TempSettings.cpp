@@ -1,16 +1,12 @@
 #include "TempSettings.h"
 
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
-#include "registry/SettingsLocation.h"
+#include "registry/SettingsStore.h"
 
 namespace linkrake::test {
 
@@ -37,28 +33,6 @@ std::vector<std::string> TempSettings::FolderEntries() const {
   return names;
 }
 
-int RunAsUser(const std::filesystem::path& folder, const std::function<int()>& body) {
-  return RunInChild([&] {
-    if (::geteuid() != 0) return body();
-    const uid_t nobody = 65534;
-    std::error_code error;
-    if (::lchown(folder.c_str(), nobody, nobody) != 0) return 98;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
-      if (::lchown(entry.path().c_str(), nobody, nobody) != 0) return 98;
-    }
-    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 99;
-    return body();
-  });
-}
-
-int StartChild(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    _exit(body());
-  }
-  return child;
-}
-
 bool WaitForFile(const std::filesystem::path& file) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!std::filesystem::exists(file)) {
@@ -68,14 +42,6 @@ bool WaitForFile(const std::filesystem::path& file) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
-}
-
-int WaitChild(int pid) {
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
 }
 
 }  // namespace linkrake::test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "registry/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace linkrake::test {
@@ -26,16 +27,11 @@ class TempSettings {
   linkrake::testing::TempDir dir_;
 };
 
-// Runs `body` in a child process, which exits with what it returns; when the test runs as root,
-// for whom permission bits bind nothing, the child runs as the user nobody and `folder` with
-// everything in it is given to that user first. -1 when the child could not run.
-int RunAsUser(const std::filesystem::path& folder, const std::function<int()>& body);
+using testing::RunAsUser;
+using testing::RunInChild;
+using testing::StartChild;
+using testing::WaitChild;
 
-// Starts `body` in a child process, which exits with what it returns.
-int StartChild(const std::function<int()>& body);
-// The child's exit code, or -1 when it could not be started or did not exit normally.
-int WaitChild(int pid);
-inline int RunInChild(const std::function<int()>& body) { return WaitChild(StartChild(body)); }
 // Waits until `file` exists, so that several children start their work together; false after 20 s.
 bool WaitForFile(const std::filesystem::path& file);
 
