@@ -9,21 +9,17 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "framework/AccessibleNames.h"
 #include "framework/MainWindow.h"
-#include "framework/ModalHook.h"
-#include "framework/ScreenPlacement.h"
-#include "framework/TextFit.h"
 
 namespace linkrake {
 
-CDialog::CDialog(QWidget* parent) : QDialog(parent), client_(new QWidget(this)) {
+CDialog::CDialog(QWidget* parent)
+    : QDialog(parent), client_(new QWidget(this)), systemMenu_(new QMenu(this)) {
   client_->setFont(DialogFont());
   baseUnits_ = BaseUnitsOf(client_->font());
-  systemMenu_ = new QMenu(this);
-  auto* windowMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-  connect(windowMenuKey, &QShortcut::activated, this,
+  connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this), &QShortcut::activated, this,
           [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
   // The desktop keeps the real window menu to itself: a right click on the background offers
   // the same menu.
@@ -32,13 +28,11 @@ CDialog::CDialog(QWidget* parent) : QDialog(parent), client_(new QWidget(this)) 
           [this](const QPoint& at) { systemMenu_->popup(client_->mapToGlobal(at)); });
 }
 
-CDialog::~CDialog() = default;
-
 void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace> table,
                     QMenuBar* menuBar) {
-  Qt::WindowFlags flags = frame.mainWindow ? Qt::Window : Qt::Dialog;
-  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = (frame.mainWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
   if (frame.mainWindow) {
     flags |= Qt::WindowMinimizeButtonHint;
     systemMenu_->addAction(tr("Mi&nimize"), this, &QWidget::showMinimized);
@@ -49,27 +43,23 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  menuBar_ = menuBar;
-  if (menuBar_) {
+  if ((menuBar_ = menuBar)) {
     menuBar_->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
     layout->setMenuBar(menuBar_);
   }
-  client_->setFixedSize(MapDialogX(frame.cx, baseUnits_), MapDialogY(frame.cy, baseUnits_));
+  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), baseUnits_).size());
   layout->addWidget(client_);
 
   for (const ControlPlace& row : table) {
     QWidget* control = row.control;
     control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), baseUnits_));
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      if (!label->pixmap().isNull()) {
-        label->resize(label->pixmap().size());  // a picture keeps its own size
-      } else {
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(true);
-      }
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
+      label->resize(label->pixmap().size());  // a picture keeps its own size
+    } else if (label) {
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
     }
     if (auto* button = qobject_cast<QPushButton*>(control)) button->setAutoDefault(true);
     control->lower();
@@ -78,40 +68,37 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
     ids_.push_back(row.id);
   }
   // A label stands up to a few units before or above the control it names.
-  constexpr int kLabelGap = 6;
-  NameControlsAfterLabels(
-      controls_, QSize(MapDialogX(kLabelGap, baseUnits_), MapDialogY(kLabelGap, baseUnits_)));
-  // The layout keeps the units of the dialog's font; the texts get a size they fit in.
+  NameControlsAfterLabels(controls_, MapDialogRect(QRect(0, 0, 6, 6), baseUnits_).size());
   FitTextFont(*client_, controls_);
 }
 
 int CDialog::DoModal() {
   if (running_) return -1;
   // A dialog given no parent is owned by the main window while it runs, as message boxes are.
-  bool borrowedOwner = false;
-  if (!parentWidget()) {
-    QWidget* owner = MainWindow();
-    if (owner && owner->window() != this) {
-      setParent(owner, windowFlags());
-      borrowedOwner = true;
-    }
-  }
-
+  QWidget* owner = parentWidget() ? nullptr : MainWindow();
+  if (owner && owner->window() != this) setParent(owner, windowFlags());
   running_ = true;
   ended_ = false;
   endCode_ = IDCANCEL;
-  if (OnInitDialog() && !ended_) FocusFirstTabStop();
+  if (OnInitDialog() && !ended_) {
+    // Option buttons are reached through their group, and a control that Tab alone reaches (a
+    // link) is no stop of its own for the first focus.
+    for (QWidget* control : controls_) {
+      if (control->focusPolicy() == Qt::StrongFocus && !qobject_cast<QRadioButton*>(control) &&
+          control->isEnabled() && !control->isHidden()) {
+        control->setFocus();
+        break;
+      }
+    }
+  }
   if (!ended_) {
-    QTimer::singleShot(0, this, [this] {
-      if (IsRunning()) ModalHook::DialogIsRunning(*this);
-    });
     const int result = exec();
     if (!ended_) endCode_ = result == QDialog::Rejected ? IDCANCEL : result;
   }
   hide();
   OnDestroy();
   running_ = false;
-  if (borrowedOwner) setParent(nullptr, windowFlags());
+  if (owner && owner->window() != this) setParent(nullptr, windowFlags());
   return endCode_;
 }
 
@@ -124,15 +111,14 @@ void CDialog::EndDialog(int code) {
 bool CDialog::UpdateData(bool) { return true; }
 
 QWidget* CDialog::GetDlgItem(int id) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    if (ids_[i] == id) return controls_[i];
-  return nullptr;
+  const auto at = std::find(ids_.begin(), ids_.end(), id);
+  return at == ids_.end() ? nullptr : controls_[static_cast<std::size_t>(at - ids_.begin())];
 }
 
 int CDialog::GetDlgCtrlID(const QWidget* control) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i] == control) return ids_[i];
-  return IDC_STATIC;
+  const auto at = std::find(controls_.begin(), controls_.end(), control);
+  return at == controls_.end() ? IDC_STATIC
+                               : ids_[static_cast<std::size_t>(at - controls_.begin())];
 }
 
 void CDialog::UpdateWindow() {
@@ -150,8 +136,6 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::OnDestroy() {}
-
 void CDialog::closeEvent(QCloseEvent* event) {
   if (IsRunning()) reject();
   if (IsRunning())
@@ -162,21 +146,8 @@ void CDialog::closeEvent(QCloseEvent* event) {
 
 void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  // After the desktop has put up the window and its frame.
-  QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
-}
-
-void CDialog::FocusFirstTabStop() {
-  for (QWidget* control : controls_) {
-    // Option buttons are reached through their group, and a control that Tab alone reaches (a
-    // link) is no stop of its own for the first focus.
-    if (control->focusPolicy() == Qt::StrongFocus && !qobject_cast<QRadioButton*>(control) &&
-        control->isEnabled() && !control->isHidden()) {
-      control->setFocus();
-      return;
-    }
-  }
+  // Once the desktop has put up the window and its frame, the window goes wholly on its screen.
+  if (!event->spontaneous()) QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
 }
 
 }  // namespace linkrake

@@ -1,17 +1,12 @@
 #pragma once
-// The dialog base of the program's dialogs: a QDialog of fixed size whose controls, made by the
-// dialog itself, sit where one table in dialog units puts them; with the modal life the
-// commands rely on.
-//
-// Life of DoModal():
+// The base of the program's dialogs: a QDialog of fixed size whose controls sit where one
+// table in dialog units puts them. DoModal():
 //   1. a dialog without a parent is owned by MainWindow() while it runs;
 //   2. OnInitDialog() (the base writes the members into the controls with UpdateData(false));
-//      returning true puts the focus on the first control of the table that takes it by Tab
-//      and by click, option buttons left out;
+//      true puts the focus on the first control of the table that Tab and a click reach;
 //   3. the modal loop, until EndDialog(code); EndDialog inside OnInitDialog skips the loop;
-//   4. OnDestroy(), exactly once, whichever way the dialog ended, while the controls exist;
-//   5. DoModal returns the code (IDOK, IDCANCEL or what EndDialog was given; -1 while the
-//      dialog runs already).
+//   4. OnDestroy(), exactly once however the dialog ended, while the controls exist;
+//   5. returns the code (IDOK, IDCANCEL or what EndDialog was given; -1 if already running).
 // OK (the default button, Enter) runs OnOK(): UpdateData(true), then EndDialog(IDOK). Cancel
 // (Escape, the close box, the window menu's Close) runs OnCancel(): EndDialog(IDCANCEL).
 #include <QDialog>
@@ -20,24 +15,23 @@
 #include <initializer_list>
 #include <vector>
 
-#include "framework/DialogUnits.h"
+#include "framework/DialogLayout.h"
 #include "res/ResourceIds.h"
 
 class QMenuBar;
 
 namespace linkrake {
 
-// One row of a dialog's layout table: a control (a child of the dialog's ClientArea()), its id
-// (IDC_STATIC for labels, frames and pictures) and its place in dialog units. The order of the
-// rows is the tab and stacking order.
+// A row of a dialog's table: a child of ClientArea(), its id (IDC_STATIC for labels, frames and
+// pictures) and its place in dialog units. The rows' order is the tab and stacking order.
 struct ControlPlace {
   QWidget* control;
   int id;
   int x, y, cx, cy;
 };
 
-// The frame around the table: caption and client size in dialog units; a main window is a
-// window of its own on the task bar with a minimise box, the others are dialogs.
+// Caption and client size in dialog units; a main window has a minimise box and its own place
+// on the task bar.
 struct DialogFrame {
   const char* caption;
   int cx, cy;
@@ -49,16 +43,13 @@ class CDialog : public QDialog {
 
  public:
   explicit CDialog(QWidget* parent = nullptr);
-  ~CDialog() override;
 
   int DoModal();
-  // Ends the modal loop with `code`; OnDestroy follows before DoModal returns.
   void EndDialog(int code);
   // True from the start of OnInitDialog until the modal loop has ended.
   bool IsRunning() const { return running_ && !ended_; }
 
   // true: reads the controls into the members; false: writes the members into the controls.
-  // The base has nothing to exchange.
   virtual bool UpdateData(bool saveAndValidate = true);
 
   // The control of the table with `id` (the first one for a shared id), or nullptr.
@@ -70,18 +61,16 @@ class CDialog : public QDialog {
   // The id of a control of the table; IDC_STATIC for any other widget.
   int GetDlgCtrlID(const QWidget* control) const;
 
-  // The window menu (Alt+Space, and a right click on the background): Minimize for a main
-  // window, then Close.
+  // The window menu (Alt+Space, a right click on the background): Minimize for a main window,
+  // then Close.
   QMenu* GetSystemMenu() const { return systemMenu_; }
   QMenuBar* GetMenuBar() const { return menuBar_; }
   QWidget* ClientArea() const { return client_; }
   const std::vector<QWidget*>& Controls() const { return controls_; }
-  DialogBaseUnits BaseUnits() const { return baseUnits_; }
 
   // Paints the dialog at once, without handling any user input in between.
   void UpdateWindow();
 
-  // OK and Cancel, as their buttons and keys give them.
   void accept() override { OnOK(); }
   void reject() override { OnCancel(); }
 
@@ -93,15 +82,12 @@ class CDialog : public QDialog {
   virtual bool OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
-  virtual void OnDestroy();
+  virtual void OnDestroy() {}
 
   void closeEvent(QCloseEvent* event) override;
-  // Once shown, the window is moved wholly onto its screen.
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FocusFirstTabStop();
-
   QWidget* client_;
   QMenuBar* menuBar_ = nullptr;
   QPointer<QMenu> systemMenu_;

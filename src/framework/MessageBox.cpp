@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <utility>
 #include <vector>
 
@@ -14,85 +13,58 @@
 namespace linkrake {
 namespace {
 
-QMessageBox::Icon IconOf(BoxIcon icon) {
-  switch (icon) {
-    case BoxIcon::Error:
-      return QMessageBox::Critical;
-    case BoxIcon::Question:
-      return QMessageBox::Question;
-    case BoxIcon::Exclamation:
-      return QMessageBox::Warning;
-    case BoxIcon::Information:
-      return QMessageBox::Information;
-    case BoxIcon::None:
-      break;
-  }
-  return QMessageBox::NoIcon;
-}
+using Button = std::pair<QMessageBox::StandardButton, DialogAnswer>;
 
-// The buttons of a box type, left to right, each with what it answers.
-std::vector<std::pair<QMessageBox::StandardButton, DialogAnswer>> ButtonsOf(BoxButtons buttons) {
+std::vector<Button> ButtonsOf(BoxButtons buttons) {
+  const Button ok{QMessageBox::Ok, DialogAnswer::Ok};
+  const Button cancel{QMessageBox::Cancel, DialogAnswer::Cancel};
+  const Button yes{QMessageBox::Yes, DialogAnswer::Yes};
+  const Button no{QMessageBox::No, DialogAnswer::No};
   switch (buttons) {
     case BoxButtons::OkCancel:
-      return {{QMessageBox::Ok, DialogAnswer::Ok}, {QMessageBox::Cancel, DialogAnswer::Cancel}};
-    case BoxButtons::YesNoCancel:
-      return {{QMessageBox::Yes, DialogAnswer::Yes},
-              {QMessageBox::No, DialogAnswer::No},
-              {QMessageBox::Cancel, DialogAnswer::Cancel}};
+      return {ok, cancel};
     case BoxButtons::YesNo:
-      return {{QMessageBox::Yes, DialogAnswer::Yes}, {QMessageBox::No, DialogAnswer::No}};
+      return {yes, no};
+    case BoxButtons::YesNoCancel:
+      return {yes, no, cancel};
     case BoxButtons::Ok:
       break;
   }
-  return {{QMessageBox::Ok, DialogAnswer::Ok}};
+  return {ok};
 }
 
 class QtMessageBoxService : public IMessageBoxService {
  public:
   DialogAnswer Show(const MessageBoxRequest& request) override {
-    const auto buttons = ButtonsOf(request.type.buttons);
+    // In the order of BoxIcon.
+    constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Critical,
+                                            QMessageBox::Question, QMessageBox::Warning,
+                                            QMessageBox::Information};
+    const std::vector<Button> buttons = ButtonsOf(request.type.buttons);
     if (!qApp) return buttons.back().second;
-    QMessageBox box(request.owner);
-    box.setWindowTitle(DisplayText(request.caption));
+    QMessageBox box(kIcons[static_cast<int>(request.type.icon)], DisplayText(request.caption),
+                    DisplayText(request.text), QMessageBox::NoButton, request.owner);
     box.setTextFormat(Qt::PlainText);
-    box.setText(DisplayText(request.text));
-    box.setIcon(IconOf(request.type.icon));
-    QAbstractButton* cancel = nullptr;
-    for (const auto& [button, code] : buttons) {
-      QPushButton* added = box.addButton(button);
-      if (code == DialogAnswer::Cancel) cancel = added;
-    }
-    // The first button is the default; Escape answers Cancel, or OK in a box that has only OK.
+    for (const auto& [button, answer] : buttons) box.addButton(button);
+    // The first button is the default. Qt's own choice for Escape and the close box is Cancel,
+    // No in a Yes-No box, OK in a box that has only OK.
     box.setDefaultButton(buttons.front().first);
-    if (cancel)
-      box.setEscapeButton(cancel);
-    else if (buttons.size() == 1)
-      box.setEscapeButton(box.button(buttons.front().first));
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (const auto& [button, code] : buttons)
-      if (clicked && clicked == box.button(button)) return code;
-    return cancel ? DialogAnswer::Cancel : buttons.back().second;
+    const int pressed = box.exec();
+    for (const auto& [button, answer] : buttons)
+      if (pressed == button) return answer;
+    return buttons.back().second;
   }
 };
-
-IMessageBoxService& Service() {
-  static QtMessageBoxService real;
-  return ServiceSlot<IMessageBoxService>::Get(real);
-}
 
 }  // namespace
 
 DialogAnswer AfxMessageBox(const std::string& text, BoxType type) {
+  static QtMessageBoxService real;
   if (type.icon == BoxIcon::None) type.icon = BoxIcon::Exclamation;
-  MessageBoxRequest request;
   // Messages quote addresses, file names and servers: what they hold is shown, never obeyed,
   // and a password in an address is not shown at all.
-  request.text = ShownMessage(text);
-  request.caption = AppName();
-  request.type = type;
-  request.owner = MainWindow();
-  return Service().Show(request);
+  return ScopedMessageBoxService::Get(real).Show(
+      {ShownMessage(text), AppName(), type, MainWindow()});
 }
 
 }  // namespace linkrake

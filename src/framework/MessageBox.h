@@ -1,9 +1,7 @@
 #pragma once
-// The framework's message box: modal, captioned with the application's name, owned by the main
-// window. The box itself is a service, so that a test can answer it without a window.
+// The message box: modal, captioned with the application's name, owned by the main window.
 #include <string>
 
-#include "framework/DialogAnswer.h"
 #include "framework/ServiceSlot.h"
 
 class QWidget;
@@ -25,7 +23,7 @@ struct BoxType {
 struct MessageBoxRequest {
   std::string text;  // UTF-8 bytes; "\n" breaks the line
   std::string caption;
-  BoxType type;  // the icon always named (see AfxMessageBox)
+  BoxType type;
   QWidget* owner = nullptr;
 };
 
@@ -35,12 +33,10 @@ class IMessageBoxService {
   // Shows the box modally; returns the button pressed.
   virtual DialogAnswer Show(const MessageBoxRequest& request) = 0;
 };
+using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
 
 // Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
 // The text is shown as ShownMessage (text/ShownText.h) makes it.
 DialogAnswer AfxMessageBox(const std::string& text, BoxType type = {});
-
-// Boxes go to the service in place for the scope (tests); else to the real Qt box.
-using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
 
 }  // namespace linkrake

@@ -1,32 +1,26 @@
 #pragma once
 // The seam behind each desktop service (message box, file dialog, browser): calls go to the
-// service a test has put in place, else to the real one.
+// service a test has put in place for a scope, else to the real one.
 #include <utility>
 
 namespace linkrake {
 
-template <class Service>
-class ServiceSlot {
- public:
-  // The service in place, else `real`.
-  static Service& Get(Service& real) { return current_ ? *current_ : real; }
-  // Makes `service` the one calls go to (nullptr: the real one); returns the one before.
-  static Service* Put(Service* service) { return std::exchange(current_, service); }
+// How the user ended a message box or a file dialog; Cancel also for Escape and the close box.
+enum class DialogAnswer { Ok, Cancel, Yes, No };
 
- private:
-  static inline Service* current_ = nullptr;
-};
-
-// Puts a service in place for one scope; the one before comes back at its end.
 template <class Service>
 class ScopedService {
  public:
-  explicit ScopedService(Service& service) : previous_(ServiceSlot<Service>::Put(&service)) {}
-  ~ScopedService() { ServiceSlot<Service>::Put(previous_); }
+  explicit ScopedService(Service& service) : previous_(std::exchange(current_, &service)) {}
+  ~ScopedService() { current_ = previous_; }
   ScopedService(const ScopedService&) = delete;
   ScopedService& operator=(const ScopedService&) = delete;
 
+  // The innermost service in place, else `real`.
+  static Service& Get(Service& real) { return current_ ? *current_ : real; }
+
  private:
+  static inline Service* current_ = nullptr;
   Service* previous_;
 };
 

@@ -12,10 +12,9 @@ class DesktopShellService : public IShellService {
  public:
   bool Open(const std::string& target) override {
     if (target.empty() || !qApp) return false;
-    // The address comes encoded (BrowserAddress): taken as it is, it is not encoded again.
+    // Taken as it is, the address is not encoded again.
     const QByteArray bytes(target.data(), static_cast<qsizetype>(target.size()));
     QUrl url = QUrl::fromEncoded(bytes, QUrl::StrictMode);
-    // A name without a scheme is a file, as the desktop's "open" takes it.
     if (!url.isValid() || url.scheme().isEmpty())
       url = QUrl::fromLocalFile(QFile::decodeName(bytes));
     return QDesktopServices::openUrl(url);
@@ -27,7 +26,7 @@ class DesktopShellService : public IShellService {
 
 IShellService& Service() {
   static DesktopShellService real;
-  return ServiceSlot<IShellService>::Get(real);
+  return ScopedShellService::Get(real);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// The desktop's services: opening an address with the user's web browser, and the beep.
-// Both are a service, so that a test can stand in for the desktop.
+// The desktop: opening an address with the user's web browser, and the beep.
 #include <string>
 
 #include "framework/ServiceSlot.h"
@@ -15,11 +14,9 @@ class IShellService {
   virtual bool Open(const std::string& target) = 0;
   virtual void Beep() = 0;
 };
+using ScopedShellService = ScopedService<IShellService>;
 
 bool ShellOpen(const std::string& target);
 void MessageBeep();
-
-// The service in place for the scope (tests) stands in for the real desktop.
-using ScopedShellService = ScopedService<IShellService>;
 
 }  // namespace linkrake

@@ -14,7 +14,7 @@
 #include "about/GeneralHelp.h"
 #include "about/HelpWindow.h"
 #include "framework/MainWindow.h"
-#include "framework/ModalHook.h"
+#include "support/widgets/ModalHook.h"
 #include "support/widgets/RecordingShell.h"
 #include "product/Product.h"
 #include "registry/ProductKeys.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "framework/TextFit.h"
+#include "framework/DialogLayout.h"
 
 namespace linkrake {
 namespace {

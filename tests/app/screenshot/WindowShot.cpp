@@ -12,7 +12,7 @@
 #include "app/CExtractDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/ModalHook.h"
+#include "support/widgets/ModalHook.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ namespace {
 class PickPage : public linkrake::IFileDialogService {
  public:
   explicit PickPage(std::string page) : page_(std::move(page)) {}
-  linkrake::FileDialogResult Run(const linkrake::FileDialogRequest& request) override {
-    return {true, page_, request.filterIndex};
+  linkrake::FileDialogResult Run(const linkrake::FileDialogRequest&) override {
+    return {true, page_, 1};
   }
 
  private:
@@ -38,7 +38,7 @@ class Acknowledge : public linkrake::IMessageBoxService {
 bool saved = false;
 
 void OnMainDialog(std::function<void(linkrake::CExtractDlg&)> action) {
-  linkrake::ModalHook::Enqueue([action](linkrake::CDialog& dialog) {
+  linkrake::testing::ModalHook::Enqueue([action](linkrake::CDialog& dialog) {
     if (auto* main = dynamic_cast<linkrake::CExtractDlg*>(&dialog)) {
       action(*main);
       return;
