@@ -33,7 +33,9 @@ void AppendEncoded(std::string& out, std::string_view text) {
 
 // The ASCII form of a host name given in UTF-8; empty when it has none.
 QByteArray AceHost(std::string_view name) {
-  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) return {};
+  if (std::all_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return {};
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString decoded =
       utf8.decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));

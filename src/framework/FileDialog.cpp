@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
@@ -30,25 +32,10 @@ QString QtFilter(const FileFilter& filter) {
   return DisplayText(filter.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-// While one of our dialogs is open, Qt's user-wide settings go to our own folder (a throwaway
-// one when none was given); the dialog reads them when it opens and writes them when it goes.
-class QtSettingsRedirect {
- public:
-  QtSettingsRedirect() {
-    if (g_stateFolder.empty()) throwaway_ = std::make_unique<QTemporaryDir>();
-    Point(throwaway_ ? throwaway_->path() : QString::fromStdString(g_stateFolder));
-  }
-  ~QtSettingsRedirect() {
-    Point(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-  }
-
- private:
-  static void Point(const QString& folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-  }
-  std::unique_ptr<QTemporaryDir> throwaway_;
-};
+void PointQtSettingsAt(const QString& folder) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
 
 // In a save dialog, Qt puts the new filter's extension in place of the typed one when the user
 // picks another filter ("page.html" becomes "page.txt"). The name is taken as entered, so the
@@ -70,7 +57,14 @@ class QtFileDialogService : public IFileDialogService {
  public:
   FileDialogResult Run(const FileDialogRequest& request) override {
     if (!qApp) return {};
-    const QtSettingsRedirect redirect;
+    // While the dialog is open, Qt's user-wide settings go to our own folder (a throwaway one
+    // when none was given); the dialog reads them when it opens and writes them when it goes.
+    std::optional<QTemporaryDir> throwaway;
+    if (g_stateFolder.empty()) throwaway.emplace();
+    PointQtSettingsAt(throwaway ? throwaway->path() : QString::fromStdString(g_stateFolder));
+    const auto restore = qScopeGuard([] {
+      PointQtSettingsAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
     QFileDialog dialog(request.owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <utility>
 #include <vector>
 
 #include "framework/AppName.h"
@@ -13,46 +12,35 @@
 namespace linkrake {
 namespace {
 
-using Button = std::pair<QMessageBox::StandardButton, DialogAnswer>;
-
-std::vector<Button> ButtonsOf(BoxButtons buttons) {
-  const Button ok{QMessageBox::Ok, DialogAnswer::Ok};
-  const Button cancel{QMessageBox::Cancel, DialogAnswer::Cancel};
-  const Button yes{QMessageBox::Yes, DialogAnswer::Yes};
-  const Button no{QMessageBox::No, DialogAnswer::No};
-  switch (buttons) {
-    case BoxButtons::OkCancel:
-      return {ok, cancel};
-    case BoxButtons::YesNo:
-      return {yes, no};
-    case BoxButtons::YesNoCancel:
-      return {yes, no, cancel};
-    case BoxButtons::Ok:
-      break;
-  }
-  return {ok};
+QMessageBox::StandardButton ButtonOf(DialogAnswer answer) {
+  constexpr QMessageBox::StandardButton kButtons[] = {QMessageBox::Ok, QMessageBox::Cancel,
+                                                      QMessageBox::Yes, QMessageBox::No};
+  return kButtons[static_cast<int>(answer)];
 }
 
 class QtMessageBoxService : public IMessageBoxService {
  public:
   DialogAnswer Show(const MessageBoxRequest& request) override {
-    // In the order of BoxIcon.
+    using enum DialogAnswer;
+    // Left to right, in the order of BoxButtons; the first is the default.
+    static const std::vector<DialogAnswer> kButtons[] = {
+        {Ok}, {Ok, Cancel}, {Yes, No}, {Yes, No, Cancel}};
     constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Critical,
                                             QMessageBox::Question, QMessageBox::Warning,
                                             QMessageBox::Information};
-    const std::vector<Button> buttons = ButtonsOf(request.type.buttons);
-    if (!qApp) return buttons.back().second;
+    const std::vector<DialogAnswer>& buttons = kButtons[static_cast<int>(request.type.buttons)];
+    if (!qApp) return buttons.back();
     QMessageBox box(kIcons[static_cast<int>(request.type.icon)], DisplayText(request.caption),
                     DisplayText(request.text), QMessageBox::NoButton, request.owner);
     box.setTextFormat(Qt::PlainText);
-    for (const auto& [button, answer] : buttons) box.addButton(button);
-    // The first button is the default. Qt's own choice for Escape and the close box is Cancel,
-    // No in a Yes-No box, OK in a box that has only OK.
-    box.setDefaultButton(buttons.front().first);
+    for (DialogAnswer answer : buttons) box.addButton(ButtonOf(answer));
+    box.setDefaultButton(ButtonOf(buttons.front()));
+    // Qt's own choice for Escape and the close box: Cancel, No in a Yes-No box, OK in a box
+    // that has only OK.
     const int pressed = box.exec();
-    for (const auto& [button, answer] : buttons)
-      if (pressed == button) return answer;
-    return buttons.back().second;
+    for (DialogAnswer answer : buttons)
+      if (pressed == ButtonOf(answer)) return answer;
+    return buttons.back();
   }
 };
 

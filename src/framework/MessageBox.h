@@ -8,7 +8,7 @@ class QWidget;
 
 namespace linkrake {
 
-// The buttons of a box, left to right.
+// The buttons of a box, left to right. MessageBox.cpp maps both enums by their order.
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class BoxIcon { None, Error, Question, Exclamation, Information };
 
