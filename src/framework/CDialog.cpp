@@ -1,19 +1,156 @@
 #include "framework/CDialog.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
+#include "framework/AppName.h"
 #include "framework/MainWindow.h"
 
 namespace linkrake {
+namespace {
+
+int Scale(int units, int base, int per) { return (units * base + per / 2) / per; }
+
+// How far `label` stands before `control` on its row or above it; INT_MAX elsewhere.
+int LabelDistance(const QRect& label, const QRect& control, QSize gap) {
+  const bool sameRow = label.top() <= control.bottom() && label.bottom() >= control.top();
+  if (sameRow && label.right() < control.left() && control.left() - label.right() <= gap.width())
+    return control.left() - label.right();
+  if (std::abs(label.left() - control.left()) <= gap.width() && label.bottom() < control.top() &&
+      control.top() - label.bottom() <= gap.height())
+    return control.top() - label.bottom();
+  return INT_MAX;
+}
+
+int Placed(int start, int size, int areaStart, int areaSize) {
+  // The far edge first, so that a frame larger than the area keeps its near edge in it.
+  return std::max(std::min(start, areaStart + areaSize - size), areaStart);
+}
+
+// An edit, a combo box, a list or a progress bar is named for a screen reader after the label
+// that stands at most `gap` pixels before it on its row or above it; an icon after the program.
+void NameControlsAfterLabels(const std::vector<QWidget*>& controls, QSize gap) {
+  for (QWidget* control : controls) {
+    if (auto* picture = qobject_cast<QLabel*>(control); picture && !picture->pixmap().isNull())
+      picture->setAccessibleName(QString::fromStdString(AppName()));
+    const bool textless = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                          qobject_cast<QAbstractItemView*>(control) ||
+                          qobject_cast<QProgressBar*>(control);
+    if (!textless || !control->accessibleName().isEmpty()) continue;
+    QWidget* nearest = nullptr;
+    int best = INT_MAX;
+    for (QWidget* candidate : controls) {
+      auto* label = qobject_cast<QLabel*>(candidate);
+      if (!(label && !label->text().isEmpty()) && !qobject_cast<QCheckBox*>(candidate)) continue;
+      if (const int d = LabelDistance(candidate->geometry(), control->geometry(), gap); d < best) {
+        best = d;
+        nearest = candidate;
+      }
+    }
+    if (auto* label = qobject_cast<QLabel*>(nearest))
+      label->setBuddy(control);  // the name then follows the label's text when it changes
+    else if (auto* box = qobject_cast<QCheckBox*>(nearest))
+      control->setAccessibleName(box->text().remove(QLatin1Char('&')));
+  }
+}
+
+// Moves the shown `window` wholly onto its screen; a title bar of the style's height is assumed
+// while the desktop has not told the frame's size.
+void KeepOnScreen(QWidget& window) {
+  QScreen* screen = window.screen();
+  if (!window.isWindow() || !window.isVisible() || !screen) return;
+  QRect frame = window.frameGeometry();
+  if (frame == window.geometry() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    frame.setTop(frame.top() -
+                 window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+  const QPoint placed = FrameOnScreen(frame, screen->availableGeometry());
+  if (placed != frame.topLeft()) window.move(window.pos() + (placed - frame.topLeft()));
+}
+
+}  // namespace
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+QRect MapDialogRect(const QRect& du, DialogBaseUnits base) {
+  return QRect(Scale(du.x(), base.x, 4), Scale(du.y(), base.y, 8), Scale(du.width(), base.x, 4),
+               Scale(du.height(), base.y, 8));
+}
+
+QFont DialogFont() {
+  QFont font;
+  if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+  } else {
+    font.setFamily(QGuiApplication::font().family());
+    font.setStyleHint(QFont::SansSerif);
+  }
+  // Points to whole pixels, so that the base units do not depend on fractional glyph scaling.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  font.setPixelSize(std::max(1, Scale(8, screen ? qRound(screen->logicalDotsPerInchY()) : 96, 72)));
+  return font;
+}
+
+bool TextFits(const QWidget& control) {
+  const QFontMetrics metrics(control.font());
+  if (auto* label = qobject_cast<const QLabel*>(&control)) {
+    return label->text().isEmpty() ||
+           (metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+            metrics.height() <= label->contentsRect().height());
+  }
+  if (qobject_cast<const QCheckBox*>(&control) || qobject_cast<const QRadioButton*>(&control))
+    return control.sizeHint().width() <= control.width();
+  if (auto* button = qobject_cast<const QPushButton*>(&control)) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+               2 * margin <=
+           button->width();
+  }
+  // A group box's title sits inside the frame, a character's width in from either side.
+  if (auto* box = qobject_cast<const QGroupBox*>(&control))
+    return metrics.horizontalAdvance(box->title()) + 2 * metrics.averageCharWidth() <= box->width();
+  return true;
+}
+
+void FitTextFont(QWidget& client, const std::vector<QWidget*>& controls) {
+  QFont font = client.font();
+  const int full = font.pixelSize();
+  for (int size = full; size > 0 && size >= std::max(1, full * 2 / 3); --size) {
+    font.setPixelSize(size);
+    client.setFont(font);
+    if (std::all_of(controls.begin(), controls.end(), [](QWidget* c) { return TextFits(*c); }))
+      return;
+  }
+}
+
+QPoint FrameOnScreen(const QRect& frame, const QRect& available) {
+  return {Placed(frame.x(), frame.width(), available.x(), available.width()),
+          Placed(frame.y(), frame.height(), available.y(), available.height())};
+}
 
 CDialog::CDialog(QWidget* parent)
     : QDialog(parent), client_(new QWidget(this)), systemMenu_(new QMenu(this)) {
@@ -61,7 +198,6 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(true);
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) button->setAutoDefault(true);
     control->lower();
     if (!controls_.empty()) QWidget::setTabOrder(controls_.back(), control);
     controls_.push_back(control);
@@ -109,11 +245,6 @@ void CDialog::EndDialog(int code) {
 }
 
 bool CDialog::UpdateData(bool) { return true; }
-
-QWidget* CDialog::GetDlgItem(int id) const {
-  const auto at = std::find(ids_.begin(), ids_.end(), id);
-  return at == ids_.end() ? nullptr : controls_[static_cast<std::size_t>(at - ids_.begin())];
-}
 
 int CDialog::GetDlgCtrlID(const QWidget* control) const {
   const auto at = std::find(controls_.begin(), controls_.end(), control);

@@ -1,6 +1,6 @@
 #pragma once
-// The base of the program's dialogs: a QDialog of fixed size whose controls sit where one
-// table in dialog units puts them. DoModal():
+// The base of the program's dialogs: a QDialog of fixed size whose controls sit where one table
+// in dialog units puts them. DoModal():
 //   1. a dialog without a parent is owned by MainWindow() while it runs;
 //   2. OnInitDialog() (the base writes the members into the controls with UpdateData(false));
 //      true puts the focus on the first control of the table that Tab and a click reach;
@@ -11,11 +11,10 @@
 // (Escape, the close box, the window menu's Close) runs OnCancel(): EndDialog(IDCANCEL).
 #include <QDialog>
 #include <QMenu>
-#include <QPointer>
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
-#include "framework/DialogLayout.h"
 #include "res/ResourceIds.h"
 
 class QMenuBar;
@@ -38,6 +37,14 @@ struct DialogFrame {
   bool mainWindow = false;
 };
 
+// One horizontal dialog unit is a quarter of the font's average character width (that of
+// "A..Za..z"), one vertical unit an eighth of its height, so a layout keeps its proportions
+// whatever font the platform supplies.
+struct DialogBaseUnits {
+  int x;
+  int y;
+};
+
 class CDialog : public QDialog {
   Q_OBJECT
 
@@ -53,10 +60,10 @@ class CDialog : public QDialog {
   virtual bool UpdateData(bool saveAndValidate = true);
 
   // The control of the table with `id` (the first one for a shared id), or nullptr.
-  QWidget* GetDlgItem(int id) const;
-  template <class T>
+  template <class T = QWidget>
   T* GetDlgItem(int id) const {
-    return qobject_cast<T*>(GetDlgItem(id));
+    const auto at = std::find(ids_.begin(), ids_.end(), id);
+    return at == ids_.end() ? nullptr : qobject_cast<T*>(controls_[at - ids_.begin()]);
   }
   // The id of a control of the table; IDC_STATIC for any other widget.
   int GetDlgCtrlID(const QWidget* control) const;
@@ -89,8 +96,8 @@ class CDialog : public QDialog {
 
  private:
   QWidget* client_;
+  QMenu* systemMenu_;
   QMenuBar* menuBar_ = nullptr;
-  QPointer<QMenu> systemMenu_;
   std::vector<QWidget*> controls_;
   std::vector<int> ids_;
   DialogBaseUnits baseUnits_{};
@@ -98,5 +105,24 @@ class CDialog : public QDialog {
   bool ended_ = false;
   int endCode_ = IDCANCEL;
 };
+
+DialogBaseUnits BaseUnitsOf(const QFont& font);
+// Each side rounded on its own, half away from zero.
+QRect MapDialogRect(const QRect& dialogUnits, DialogBaseUnits base);
+// 8-point "MS Sans Serif", or the desktop's font where the platform lacks it.
+QFont DialogFont();
+
+// True when the control shows its whole text on one line: an option or check box with its
+// indicator, a push button with its margins, a group box's title, a label. Controls without a
+// text of their own always fit.
+bool TextFits(const QWidget& control);
+// The dialogs were laid out for a narrower font than most that stand in for it: `client`'s
+// font gets a pixel smaller at a time, down to two thirds, until every control fits its text.
+void FitTextFont(QWidget& client, const std::vector<QWidget*>& controls);
+
+// Qt centres a dialog without knowing how tall the desktop's frame is: a tall window at a large
+// scale had its title bar above the screen. Where a frame goes to lie wholly in `available`,
+// moved as little as it takes; one larger than the area keeps its top left corner in it.
+QPoint FrameOnScreen(const QRect& frame, const QRect& available);
 
 }  // namespace linkrake

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "framework/DialogLayout.h"
+#include "framework/CDialog.h"
 
 namespace linkrake {
 namespace {
