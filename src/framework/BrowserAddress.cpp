@@ -3,29 +3,27 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
 
 namespace linkrake {
 namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool MayStand(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("-._~:/?#[]@!$&'()*+,;=").find(c) != npos;
-}
-
 void AppendEncoded(std::string& out, std::string_view text) {
   constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr char kMarks[] = "-._~:/?#[]@!$&'()*+,;=";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '%' ? i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2]) : MayStand(c)) {
+    const auto byte = static_cast<unsigned char>(c);
+    // The unreserved and reserved characters of an address stay, a valid escape too.
+    const bool stays =
+        c == '%' ? i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(text[i + 2]))
+                 : byte < 0x80 && (std::isalnum(byte) || std::string_view(kMarks).find(c) != npos);
+    if (stays) {
       out += c;
     } else {
-      const auto byte = static_cast<unsigned char>(c);
       out += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
     }
   }

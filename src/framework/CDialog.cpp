@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -266,14 +265,6 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-void CDialog::closeEvent(QCloseEvent* event) {
-  if (IsRunning()) reject();
-  if (IsRunning())
-    event->ignore();
-  else
-    QDialog::closeEvent(event);
-}
 
 void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

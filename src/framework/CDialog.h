@@ -91,7 +91,6 @@ class CDialog : public QDialog {
   virtual void OnCancel();
   virtual void OnDestroy() {}
 
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
