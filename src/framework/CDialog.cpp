@@ -245,12 +245,6 @@ void CDialog::EndDialog(int code) {
 
 bool CDialog::UpdateData(bool) { return true; }
 
-int CDialog::GetDlgCtrlID(const QWidget* control) const {
-  const auto at = std::find(controls_.begin(), controls_.end(), control);
-  return at == controls_.end() ? IDC_STATIC
-                               : ids_[static_cast<std::size_t>(at - controls_.begin())];
-}
-
 void CDialog::UpdateWindow() {
   if (isVisible()) repaint();
 }

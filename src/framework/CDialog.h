@@ -65,8 +65,6 @@ class CDialog : public QDialog {
     const auto at = std::find(ids_.begin(), ids_.end(), id);
     return at == ids_.end() ? nullptr : qobject_cast<T*>(controls_[at - ids_.begin()]);
   }
-  // The id of a control of the table; IDC_STATIC for any other widget.
-  int GetDlgCtrlID(const QWidget* control) const;
 
   // The window menu (Alt+Space, a right click on the background): Minimize for a main window,
   // then Close.
