@@ -8,9 +8,8 @@ namespace linkrake {
 
 inline std::string g_appName;
 
-inline void SetAppName(std::string name) { g_appName = std::move(name); }
 inline void SetAppNameFromPath(const std::string& executablePath) {
-  SetAppName(std::filesystem::path(executablePath).stem().string());
+  g_appName = std::filesystem::path(executablePath).stem().string();
 }
 inline const std::string& AppName() { return g_appName; }
 

@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, OptionsAreAnnouncedAsRadioButtons) {
 
 // A screen reader names each control: by its own text, or by the label before it.
 TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
-  SetAppName("Linkrake");  // the icon's name, as the program is started
+  SetAppNameFromPath("Linkrake");  // the icon's name, as the program is started
   Run([](CExtractDlg& d) {
     const auto name = [](QWidget* control) {
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -119,7 +119,7 @@ TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
     d.GetDlgItem<QLabel>(IDC_BASE_LABEL)->setText(QStringLiteral("URL location"));
     EXPECT_EQ(name(d.GetDlgItem(IDC_BASE_EDIT)), "URL location");
   });
-  SetAppName("");
+  SetAppNameFromPath("");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class ServicesTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMainWindow(nullptr);
-    SetAppName("");
+    SetAppNameFromPath("");
   }
   QWidget mainWindow;
 };
