@@ -53,42 +53,39 @@ void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
   });
 }
 
-class QtFileDialogService : public IFileDialogService {
- public:
-  FileDialogResult Run(const FileDialogRequest& request) override {
-    if (!qApp) return {};
-    // While the dialog is open, Qt's user-wide settings go to our own folder (a throwaway one
-    // when none was given); the dialog reads them when it opens and writes them when it goes.
-    std::optional<QTemporaryDir> throwaway;
-    if (g_stateFolder.empty()) throwaway.emplace();
-    PointQtSettingsAt(throwaway ? throwaway->path() : QString::fromStdString(g_stateFolder));
-    const auto restore = qScopeGuard([] {
-      PointQtSettingsAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    });
-    QFileDialog dialog(request.owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    // A name that does not exist yet is accepted in both modes; the caller reports what it
-    // cannot open.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
-    dialog.setNameFilters(filters);
-    if (!request.folder.empty()) dialog.setDirectory(QFile::decodeName(request.folder.c_str()));
-    if (!request.open) KeepTypedNameAcrossFilters(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    FileDialogResult result{true, dialog.selectedFiles().front().toUtf8().toStdString()};
-    // With the patterns hidden, Qt reports the filter as it shows it: the description alone.
-    const QString selected = dialog.selectedNameFilter();
-    for (std::size_t i = 0; i < request.filters.size() && !result.filterIndex; ++i)
-      if (filters[static_cast<qsizetype>(i)] == selected ||
-          DisplayText(request.filters[i].description).simplified() == selected.simplified())
-        result.filterIndex = static_cast<int>(i) + 1;
-    if (!filters.isEmpty() && !result.filterIndex) result.filterIndex = 1;
-    return result;
-  }
-};
+FileDialogResult RunQtFileDialog(const FileDialogRequest& request) {
+  if (!qApp) return {};
+  // While the dialog is open, Qt's user-wide settings go to our own folder (a throwaway one
+  // when none was given); the dialog reads them when it opens and writes them when it goes.
+  std::optional<QTemporaryDir> throwaway;
+  if (g_stateFolder.empty()) throwaway.emplace();
+  PointQtSettingsAt(throwaway ? throwaway->path() : QString::fromStdString(g_stateFolder));
+  const auto restore = qScopeGuard([] {
+    PointQtSettingsAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  });
+  QFileDialog dialog(request.owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // A name that does not exist yet is accepted in both modes; the caller reports what it
+  // cannot open.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
+  dialog.setNameFilters(filters);
+  if (!request.folder.empty()) dialog.setDirectory(QFile::decodeName(request.folder.c_str()));
+  if (!request.open) KeepTypedNameAcrossFilters(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  FileDialogResult result{true, dialog.selectedFiles().front().toUtf8().toStdString()};
+  // With the patterns hidden, Qt reports the filter as it shows it: the description alone.
+  const QString selected = dialog.selectedNameFilter();
+  for (std::size_t i = 0; i < request.filters.size() && !result.filterIndex; ++i)
+    if (filters[static_cast<qsizetype>(i)] == selected ||
+        DisplayText(request.filters[i].description).simplified() == selected.simplified())
+      result.filterIndex = static_cast<int>(i) + 1;
+  if (!filters.isEmpty() && !result.filterIndex) result.filterIndex = 1;
+  return result;
+}
 
 }  // namespace
 
@@ -96,9 +93,9 @@ void SetFileDialogStateFolder(const std::string& folder) { g_stateFolder = folde
 const std::string& FileDialogStateFolder() { return g_stateFolder; }
 
 DialogAnswer CFileDialog::DoModal() {
-  static QtFileDialogService real;
   request_.owner = MainWindow();
-  result_ = ScopedFileDialogService::Get(real).Run(request_);
+  const auto& standIn = FileDialogStandIn::Current();
+  result_ = standIn ? standIn(request_) : RunQtFileDialog(request_);
   return result_.accepted ? DialogAnswer::Ok : DialogAnswer::Cancel;
 }
 

@@ -27,12 +27,8 @@ struct FileDialogResult {
   int filterIndex = 0;   // 1-based index of the filter current at the end, 0 without filters
 };
 
-class IFileDialogService {
- public:
-  virtual ~IFileDialogService() = default;
-  virtual FileDialogResult Run(const FileDialogRequest& request) = 0;
-};
-using ScopedFileDialogService = ScopedService<IFileDialogService>;
+// A test's stand-in for the dialog: answers the request as the user would.
+using FileDialogStandIn = StandIn<FileDialogResult(const FileDialogRequest&)>;
 
 // Qt's file dialog keeps its state (last folder, history, view) in the "QtProject.conf" that
 // every Qt program shares; ours keeps it in a file of that name in `folder`. Empty (the start):

@@ -27,13 +27,8 @@ struct MessageBoxRequest {
   QWidget* owner = nullptr;
 };
 
-class IMessageBoxService {
- public:
-  virtual ~IMessageBoxService() = default;
-  // Shows the box modally; returns the button pressed.
-  virtual DialogAnswer Show(const MessageBoxRequest& request) = 0;
-};
-using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
+// A test's stand-in for the box: answers the request as the user would.
+using MessageBoxStandIn = StandIn<DialogAnswer(const MessageBoxRequest&)>;
 
 // Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
 // The text is shown as ShownMessage (text/ShownText.h) makes it.

@@ -1,6 +1,7 @@
 #pragma once
-// The seam behind each desktop service (message box, file dialog, browser): calls go to the
-// service a test has put in place for a scope, else to the real one.
+// The seam behind each desktop service (message box, file dialog, browser, beep): while a test
+// has put a stand-in in place, the calls go to it instead of the desktop.
+#include <functional>
 #include <utility>
 
 namespace linkrake {
@@ -8,20 +9,23 @@ namespace linkrake {
 // How the user ended a message box or a file dialog; Cancel also for Escape and the close box.
 enum class DialogAnswer { Ok, Cancel, Yes, No };
 
-template <class Service>
-class ScopedService {
+// A stand-in, for its lifetime, for the service called as `Call`; the innermost one in place
+// takes the calls.
+template <class Call>
+class StandIn {
  public:
-  explicit ScopedService(Service& service) : previous_(std::exchange(current_, &service)) {}
-  ~ScopedService() { current_ = previous_; }
-  ScopedService(const ScopedService&) = delete;
-  ScopedService& operator=(const ScopedService&) = delete;
+  explicit StandIn(std::function<Call> call)
+      : previous_(std::exchange(current_, std::move(call))) {}
+  ~StandIn() { current_ = std::move(previous_); }
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
 
-  // The innermost service in place, else `real`.
-  static Service& Get(Service& real) { return current_ ? *current_ : real; }
+  // The stand-in in place; empty when there is none.
+  static const std::function<Call>& Current() { return current_; }
 
  private:
-  static inline Service* current_ = nullptr;
-  Service* previous_;
+  static inline std::function<Call> current_;
+  std::function<Call> previous_;
 };
 
 }  // namespace linkrake

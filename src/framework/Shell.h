@@ -6,17 +6,12 @@
 
 namespace linkrake {
 
-class IShellService {
- public:
-  virtual ~IShellService() = default;
-  // One attempt to open `target` with the program the desktop has for it; true on success.
-  // An address is taken as encoded (see BrowserAddress); a name without a scheme is a file.
-  virtual bool Open(const std::string& target) = 0;
-  virtual void Beep() = 0;
-};
-using ScopedShellService = ScopedService<IShellService>;
-
+// One attempt to open `target` with the program the desktop has for it; true on success. An
+// address is taken as encoded (see BrowserAddress); a name without a scheme is a file.
 bool ShellOpen(const std::string& target);
 void MessageBeep();
+
+using ShellOpenStandIn = StandIn<bool(const std::string&)>;
+using BeepStandIn = StandIn<void()>;
 
 }  // namespace linkrake

@@ -408,9 +408,9 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
 
 TEST(Shell, RealDesktopRefusesAnEmptyTarget) { EXPECT_FALSE(ShellOpen("")); }
 
-// A service put in place for a scope takes the calls until the scope ends; then the one
+// A stand-in put in place for a scope takes the calls until the scope ends; then the one
 // before it takes them again, and with none left the real desktop does.
-TEST(ScopedService, TheInnermostServiceInPlaceTakesTheCalls) {
+TEST(StandIn, TheInnermostStandInTakesTheCalls) {
   {
     testing::RecordingShell outer;
     {
