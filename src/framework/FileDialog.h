@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ServiceSlot.h"
+#include "framework/StandIn.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 // The message box: modal, captioned with the application's name, owned by the main window.
 #include <string>
 
-#include "framework/ServiceSlot.h"
+#include "framework/StandIn.h"
 
 class QWidget;
 

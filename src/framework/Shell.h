@@ -2,7 +2,7 @@
 // The desktop: opening an address with the user's web browser, and the beep.
 #include <string>
 
-#include "framework/ServiceSlot.h"
+#include "framework/StandIn.h"
 
 namespace linkrake {
 
