@@ -247,7 +247,7 @@ void CExtractDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CExtractDlg::OnFileOpen() {
-  CFileDialog dlg(true, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
+  CFileDialog dlg(true);
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});

@@ -21,7 +21,7 @@ std::vector<FileFilter> SaveFileFilters() {
 }  // namespace
 
 void CExtractDlg::OnFileSaveResults() {
-  CFileDialog dlg(false, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
+  CFileDialog dlg(false);
   dlg.SetFilters(SaveFileFilters());
   CExtractApp* app = AfxGetApp();
   if (app) dlg.SetInitialFolder(app->LastFileFolder());

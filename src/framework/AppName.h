@@ -1,14 +1,16 @@
 #pragma once
-// The application's name: the caption of every message box and the last part of the settings key.
-// It comes from the executable's file name without its extension, as the program is started.
+// The application's name: the caption of every message box and the last part of the settings
+// key; the executable's file name without its extension. "" until set.
+#include <filesystem>
 #include <string>
 
 namespace linkrake {
 
-// Sets the name from argv[0] (its file name, the extension dropped).
-void SetAppNameFromPath(const std::string& executablePath);
-void SetAppName(std::string name);
-// "" until one of the two setters ran.
-const std::string& AppName();
+inline std::string g_appName;
+
+inline void SetAppNameFromPath(const std::string& executablePath) {
+  g_appName = std::filesystem::path(executablePath).stem().string();
+}
+inline const std::string& AppName() { return g_appName; }
 
 }  // namespace linkrake

@@ -1,29 +1,161 @@
 #include "framework/CDialog.h"
 
-#include <QCloseEvent>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
-#include "framework/AccessibleNames.h"
+#include "framework/AppName.h"
 #include "framework/MainWindow.h"
-#include "framework/ModalHook.h"
-#include "framework/ScreenPlacement.h"
-#include "framework/TextFit.h"
 
 namespace linkrake {
+namespace {
 
-CDialog::CDialog(QWidget* parent) : QDialog(parent), client_(new QWidget(this)) {
+int Scale(int units, int base, int per) { return (units * base + per / 2) / per; }
+
+// How far `label` stands before `control` on its row or above it; INT_MAX elsewhere.
+int LabelDistance(const QRect& label, const QRect& control, QSize gap) {
+  const bool sameRow = label.top() <= control.bottom() && label.bottom() >= control.top();
+  if (sameRow && label.right() < control.left() && control.left() - label.right() <= gap.width())
+    return control.left() - label.right();
+  if (std::abs(label.left() - control.left()) <= gap.width() && label.bottom() < control.top() &&
+      control.top() - label.bottom() <= gap.height())
+    return control.top() - label.bottom();
+  return INT_MAX;
+}
+
+int Placed(int start, int size, int areaStart, int areaSize) {
+  // The far edge first, so that a frame larger than the area keeps its near edge in it.
+  return std::max(std::min(start, areaStart + areaSize - size), areaStart);
+}
+
+// An edit, a combo box, a list or a progress bar is named for a screen reader after the label
+// that stands at most `gap` pixels before it on its row or above it; an icon after the program.
+void NameControlsAfterLabels(const std::vector<QWidget*>& controls, QSize gap) {
+  for (QWidget* control : controls) {
+    if (auto* picture = qobject_cast<QLabel*>(control); picture && !picture->pixmap().isNull())
+      picture->setAccessibleName(QString::fromStdString(AppName()));
+    const bool textless = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                          qobject_cast<QAbstractItemView*>(control) ||
+                          qobject_cast<QProgressBar*>(control);
+    if (!textless || !control->accessibleName().isEmpty()) continue;
+    QWidget* nearest = nullptr;
+    int best = INT_MAX;
+    for (QWidget* candidate : controls) {
+      auto* label = qobject_cast<QLabel*>(candidate);
+      if (!(label && !label->text().isEmpty()) && !qobject_cast<QCheckBox*>(candidate)) continue;
+      if (const int d = LabelDistance(candidate->geometry(), control->geometry(), gap); d < best) {
+        best = d;
+        nearest = candidate;
+      }
+    }
+    if (auto* label = qobject_cast<QLabel*>(nearest))
+      label->setBuddy(control);  // the name then follows the label's text when it changes
+    else if (auto* box = qobject_cast<QCheckBox*>(nearest))
+      control->setAccessibleName(box->text().remove(QLatin1Char('&')));
+  }
+}
+
+// Moves the shown `window` wholly onto its screen; a title bar of the style's height is assumed
+// while the desktop has not told the frame's size.
+void KeepOnScreen(QWidget& window) {
+  QScreen* screen = window.screen();
+  if (!window.isWindow() || !window.isVisible() || !screen) return;
+  QRect frame = window.frameGeometry();
+  if (frame == window.geometry() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    frame.setTop(frame.top() -
+                 window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+  const QPoint placed = FrameOnScreen(frame, screen->availableGeometry());
+  if (placed != frame.topLeft()) window.move(window.pos() + (placed - frame.topLeft()));
+}
+
+}  // namespace
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+QRect MapDialogRect(const QRect& du, DialogBaseUnits base) {
+  return QRect(Scale(du.x(), base.x, 4), Scale(du.y(), base.y, 8), Scale(du.width(), base.x, 4),
+               Scale(du.height(), base.y, 8));
+}
+
+QFont DialogFont() {
+  QFont font;
+  if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+  } else {
+    font.setFamily(QGuiApplication::font().family());
+    font.setStyleHint(QFont::SansSerif);
+  }
+  // Points to whole pixels, so that the base units do not depend on fractional glyph scaling.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  font.setPixelSize(std::max(1, Scale(8, screen ? qRound(screen->logicalDotsPerInchY()) : 96, 72)));
+  return font;
+}
+
+bool TextFits(const QWidget& control) {
+  const QFontMetrics metrics(control.font());
+  if (auto* label = qobject_cast<const QLabel*>(&control)) {
+    return label->text().isEmpty() ||
+           (metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+            metrics.height() <= label->contentsRect().height());
+  }
+  if (qobject_cast<const QCheckBox*>(&control) || qobject_cast<const QRadioButton*>(&control))
+    return control.sizeHint().width() <= control.width();
+  if (auto* button = qobject_cast<const QPushButton*>(&control)) {
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+               2 * margin <=
+           button->width();
+  }
+  // A group box's title sits inside the frame, a character's width in from either side.
+  if (auto* box = qobject_cast<const QGroupBox*>(&control))
+    return metrics.horizontalAdvance(box->title()) + 2 * metrics.averageCharWidth() <= box->width();
+  return true;
+}
+
+void FitTextFont(QWidget& client, const std::vector<QWidget*>& controls) {
+  QFont font = client.font();
+  const int full = font.pixelSize();
+  for (int size = full; size > 0 && size >= std::max(1, full * 2 / 3); --size) {
+    font.setPixelSize(size);
+    client.setFont(font);
+    if (std::all_of(controls.begin(), controls.end(), [](QWidget* c) { return TextFits(*c); }))
+      return;
+  }
+}
+
+QPoint FrameOnScreen(const QRect& frame, const QRect& available) {
+  return {Placed(frame.x(), frame.width(), available.x(), available.width()),
+          Placed(frame.y(), frame.height(), available.y(), available.height())};
+}
+
+CDialog::CDialog(QWidget* parent)
+    : QDialog(parent), client_(new QWidget(this)), systemMenu_(new QMenu(this)) {
   client_->setFont(DialogFont());
   baseUnits_ = BaseUnitsOf(client_->font());
-  systemMenu_ = new QMenu(this);
-  auto* windowMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-  connect(windowMenuKey, &QShortcut::activated, this,
+  connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this), &QShortcut::activated, this,
           [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
   // The desktop keeps the real window menu to itself: a right click on the background offers
   // the same menu.
@@ -32,13 +164,11 @@ CDialog::CDialog(QWidget* parent) : QDialog(parent), client_(new QWidget(this)) 
           [this](const QPoint& at) { systemMenu_->popup(client_->mapToGlobal(at)); });
 }
 
-CDialog::~CDialog() = default;
-
 void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace> table,
                     QMenuBar* menuBar) {
-  Qt::WindowFlags flags = frame.mainWindow ? Qt::Window : Qt::Dialog;
-  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = (frame.mainWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
   if (frame.mainWindow) {
     flags |= Qt::WindowMinimizeButtonHint;
     systemMenu_->addAction(tr("Mi&nimize"), this, &QWidget::showMinimized);
@@ -49,69 +179,61 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  menuBar_ = menuBar;
-  if (menuBar_) {
+  if ((menuBar_ = menuBar)) {
     menuBar_->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
     layout->setMenuBar(menuBar_);
   }
-  client_->setFixedSize(MapDialogX(frame.cx, baseUnits_), MapDialogY(frame.cy, baseUnits_));
+  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), baseUnits_).size());
   layout->addWidget(client_);
 
   for (const ControlPlace& row : table) {
     QWidget* control = row.control;
     control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), baseUnits_));
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      if (!label->pixmap().isNull()) {
-        label->resize(label->pixmap().size());  // a picture keeps its own size
-      } else {
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(true);
-      }
+    if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
+      label->resize(label->pixmap().size());  // a picture keeps its own size
+    } else if (label) {
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) button->setAutoDefault(true);
     control->lower();
     if (!controls_.empty()) QWidget::setTabOrder(controls_.back(), control);
     controls_.push_back(control);
     ids_.push_back(row.id);
   }
   // A label stands up to a few units before or above the control it names.
-  constexpr int kLabelGap = 6;
-  NameControlsAfterLabels(
-      controls_, QSize(MapDialogX(kLabelGap, baseUnits_), MapDialogY(kLabelGap, baseUnits_)));
-  // The layout keeps the units of the dialog's font; the texts get a size they fit in.
+  NameControlsAfterLabels(controls_, MapDialogRect(QRect(0, 0, 6, 6), baseUnits_).size());
   FitTextFont(*client_, controls_);
 }
 
 int CDialog::DoModal() {
   if (running_) return -1;
   // A dialog given no parent is owned by the main window while it runs, as message boxes are.
-  bool borrowedOwner = false;
-  if (!parentWidget()) {
-    QWidget* owner = MainWindow();
-    if (owner && owner->window() != this) {
-      setParent(owner, windowFlags());
-      borrowedOwner = true;
-    }
-  }
-
+  QWidget* owner = parentWidget() ? nullptr : MainWindow();
+  if (owner && owner->window() != this) setParent(owner, windowFlags());
   running_ = true;
   ended_ = false;
   endCode_ = IDCANCEL;
-  if (OnInitDialog() && !ended_) FocusFirstTabStop();
+  if (OnInitDialog() && !ended_) {
+    // Option buttons are reached through their group, and a control that Tab alone reaches (a
+    // link) is no stop of its own for the first focus.
+    for (QWidget* control : controls_) {
+      if (control->focusPolicy() == Qt::StrongFocus && !qobject_cast<QRadioButton*>(control) &&
+          control->isEnabled() && !control->isHidden()) {
+        control->setFocus();
+        break;
+      }
+    }
+  }
   if (!ended_) {
-    QTimer::singleShot(0, this, [this] {
-      if (IsRunning()) ModalHook::DialogIsRunning(*this);
-    });
     const int result = exec();
     if (!ended_) endCode_ = result == QDialog::Rejected ? IDCANCEL : result;
   }
   hide();
   OnDestroy();
   running_ = false;
-  if (borrowedOwner) setParent(nullptr, windowFlags());
+  if (owner && owner->window() != this) setParent(nullptr, windowFlags());
   return endCode_;
 }
 
@@ -122,18 +244,6 @@ void CDialog::EndDialog(int code) {
 }
 
 bool CDialog::UpdateData(bool) { return true; }
-
-QWidget* CDialog::GetDlgItem(int id) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    if (ids_[i] == id) return controls_[i];
-  return nullptr;
-}
-
-int CDialog::GetDlgCtrlID(const QWidget* control) const {
-  for (std::size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i] == control) return ids_[i];
-  return IDC_STATIC;
-}
 
 void CDialog::UpdateWindow() {
   if (isVisible()) repaint();
@@ -150,33 +260,10 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::OnDestroy() {}
-
-void CDialog::closeEvent(QCloseEvent* event) {
-  if (IsRunning()) reject();
-  if (IsRunning())
-    event->ignore();
-  else
-    QDialog::closeEvent(event);
-}
-
 void CDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  // After the desktop has put up the window and its frame.
-  QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
-}
-
-void CDialog::FocusFirstTabStop() {
-  for (QWidget* control : controls_) {
-    // Option buttons are reached through their group, and a control that Tab alone reaches (a
-    // link) is no stop of its own for the first focus.
-    if (control->focusPolicy() == Qt::StrongFocus && !qobject_cast<QRadioButton*>(control) &&
-        control->isEnabled() && !control->isHidden()) {
-      control->setFocus();
-      return;
-    }
-  }
+  // Once the desktop has put up the window and its frame, the window goes wholly on its screen.
+  if (!event->spontaneous()) QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
 }
 
 }  // namespace linkrake

@@ -1,31 +1,19 @@
 #include "framework/DisplayText.h"
 
 #include <QStringDecoder>
-#include <array>
 
 namespace linkrake {
-namespace {
-
-// 0x80-0x9F in Windows-1252; the five bytes it leaves unassigned keep their C1 code points.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-}  // namespace
 
 QString DisplayText(std::string_view bytes) {
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QString text = utf8.decode(view);
   if (!utf8.hasError()) return text;
-  text.clear();
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.append(byte >= 0x80 && byte <= 0x9F ? QChar(kHighControls[byte - 0x80]) : QChar(byte));
-  }
-  return text;
+  // The five bytes Windows-1252 leaves unassigned keep their C1 code points. Opening the codec
+  // costs more than decoding a link, so each thread keeps one.
+  thread_local QStringDecoder windows1252("windows-1252", QStringDecoder::Flag::Stateless);
+  return windows1252.decode(view);
 }
 
 }  // namespace linkrake

@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
-#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "framework/DisplayText.h"
 #include "framework/MainWindow.h"
@@ -19,60 +19,27 @@
 namespace linkrake {
 namespace {
 
+std::string g_stateFolder;
+
 // Qt reads a filter's patterns from the last parenthesised part of its text; the description
-// is shown as it is (the patterns' part hidden), so a description that names other patterns
-// than it filters by still filters by its own.
-QString QtFilterPatterns(const std::string& patterns) {
-  QStringList qtPatterns;
-  for (const QString& pattern : DisplayText(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    // "*.*" names every file, those without a dot in their name too.
-    const QString trimmed = pattern.trimmed();
-    qtPatterns << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
-  }
-  return qtPatterns.join(QLatin1Char(' '));
-}
-
+// is shown as it is, so one that names other patterns still filters by its own.
 QString QtFilter(const FileFilter& filter) {
-  return DisplayText(filter.description) + QStringLiteral(" (") + QtFilterPatterns(filter.pattern) +
-         QLatin1Char(')');
+  QStringList patterns;
+  // "*.*" names every file, those without a dot in their name too.
+  for (const QString& pattern : DisplayText(filter.pattern).split(u';', Qt::SkipEmptyParts))
+    patterns << (pattern.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*")
+                                                            : pattern.trimmed());
+  return DisplayText(filter.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-std::string& StateFolder() {
-  static std::string folder;
-  return folder;
+void PointQtSettingsAt(const QString& folder) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-// Qt's file dialog keeps its last folder, history and view in "QtProject.conf" of the user's
-// configuration folder, a file every Qt program shares. While one of ours is open, Qt's
-// user-wide settings go to a folder of this program's own instead (a throwaway one when none
-// was given); the dialog reads them when it opens and writes them when it goes.
-class QtSettingsRedirect {
- public:
-  QtSettingsRedirect() {
-    QString folder = QString::fromStdString(StateFolder());
-    if (folder.isEmpty()) {
-      throwaway_ = std::make_unique<QTemporaryDir>();
-      folder = throwaway_->path();
-    }
-    Point(folder);
-  }
-  ~QtSettingsRedirect() {
-    Point(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-  }
-  QtSettingsRedirect(const QtSettingsRedirect&) = delete;
-  QtSettingsRedirect& operator=(const QtSettingsRedirect&) = delete;
-
- private:
-  static void Point(const QString& folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-  }
-  std::unique_ptr<QTemporaryDir> throwaway_;
-};
-
-// In a save dialog, Qt puts the new filter's extension in place of the typed one when the
-// user picks another filter ("page.html" becomes "page.*" or "page.txt"). The name is taken
-// as entered, so the typed one is put back.
+// In a save dialog, Qt puts the new filter's extension in place of the typed one when the user
+// picks another filter ("page.html" becomes "page.txt"). The name is taken as entered, so the
+// typed one is put back.
 void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -86,100 +53,54 @@ void KeepTypedNameAcrossFilters(QFileDialog& dialog) {
   });
 }
 
-// The 1-based index of the filter the dialog reports as current. With the patterns hidden, Qt
-// reports the filter as it shows it (the description alone).
-int FilterIndexOf(const QString& selected, const QStringList& filters,
-                  const FileDialogRequest& request) {
-  auto index = filters.indexOf(selected);
-  for (qsizetype i = 0; index < 0 && i < static_cast<qsizetype>(request.filters.size()); ++i)
-    if (DisplayText(request.filters[static_cast<std::size_t>(i)].description).simplified() ==
-        selected.simplified())
-      index = i;
-  return index < 0 ? 1 : static_cast<int>(index) + 1;
-}
-
-class QtFileDialogService : public IFileDialogService {
- public:
-  FileDialogResult Run(const FileDialogRequest& request) override {
-    FileDialogResult result;
-    if (!qApp) return result;
-    const QtSettingsRedirect redirect;
-    QFileDialog dialog(request.owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    // A name that does not exist yet is accepted in both modes; the caller reports what it
-    // cannot open.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                     request.open || !request.options.overwritePrompt);
-    if (!request.defaultExtension.empty())
-      dialog.setDefaultSuffix(DisplayText(request.defaultExtension));
-    QStringList filters;
-    for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
-    if (!filters.isEmpty()) {
-      dialog.setNameFilters(filters);
-      const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
-      dialog.selectNameFilter(filters[index - 1]);
-    }
-    if (!request.folder.empty()) dialog.setDirectory(QFile::decodeName(request.folder.c_str()));
-    if (!request.fileName.empty()) dialog.selectFile(DisplayText(request.fileName));
-    if (!request.open) KeepTypedNameAcrossFilters(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return result;
-    result.accepted = true;
-    result.pathName = dialog.selectedFiles().front().toUtf8().toStdString();
-    if (!filters.isEmpty())
-      result.filterIndex = FilterIndexOf(dialog.selectedNameFilter(), filters, request);
-
-    return result;
-  }
-};
-
-IFileDialogService& Service() {
-  static QtFileDialogService real;
-  return ServiceSlot<IFileDialogService>::Get(real);
-}
-
-std::string FileNamePart(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+FileDialogResult RunQtFileDialog(const FileDialogRequest& request) {
+  if (!qApp) return {};
+  // While the dialog is open, Qt's user-wide settings go to our own folder (a throwaway one
+  // when none was given); the dialog reads them when it opens and writes them when it goes.
+  std::optional<QTemporaryDir> throwaway;
+  if (g_stateFolder.empty()) throwaway.emplace();
+  PointQtSettingsAt(throwaway ? throwaway->path() : QString::fromStdString(g_stateFolder));
+  const auto restore = qScopeGuard([] {
+    PointQtSettingsAt(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  });
+  QFileDialog dialog(request.owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // A name that does not exist yet is accepted in both modes; the caller reports what it
+  // cannot open.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
+  dialog.setNameFilters(filters);
+  if (!request.folder.empty()) dialog.setDirectory(QFile::decodeName(request.folder.c_str()));
+  if (!request.open) KeepTypedNameAcrossFilters(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  FileDialogResult result{true, dialog.selectedFiles().front().toUtf8().toStdString()};
+  // With the patterns hidden, Qt reports the filter as it shows it: the description alone.
+  const QString selected = dialog.selectedNameFilter();
+  for (std::size_t i = 0; i < request.filters.size() && !result.filterIndex; ++i)
+    if (filters[static_cast<qsizetype>(i)] == selected ||
+        DisplayText(request.filters[i].description).simplified() == selected.simplified())
+      result.filterIndex = static_cast<int>(i) + 1;
+  if (!filters.isEmpty() && !result.filterIndex) result.filterIndex = 1;
+  return result;
 }
 
 }  // namespace
 
-void SetFileDialogStateFolder(const std::string& folder) { StateFolder() = folder; }
-const std::string& FileDialogStateFolder() { return StateFolder(); }
-
-CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExtension, const char* fileName,
-                         FileDialogOptions options, QWidget* parent)
-    : open_(openFileDialog),
-      defaultExtension_(defaultExtension ? defaultExtension : ""),
-      fileName_(fileName ? fileName : ""),
-      options_(options),
-      parent_(parent) {}
+void SetFileDialogStateFolder(const std::string& folder) { g_stateFolder = folder; }
+const std::string& FileDialogStateFolder() { return g_stateFolder; }
 
 DialogAnswer CFileDialog::DoModal() {
-  FileDialogRequest request;
-  request.open = open_;
-  request.defaultExtension = defaultExtension_;
-  request.fileName = fileName_;
-  request.folder = folder_;
-  request.options = options_;
-  request.filters = filters_;
-  request.filterIndex = std::max(1, filterIndex_);
-  if (!request.filters.empty())
-    request.filterIndex = std::min(request.filterIndex, static_cast<int>(request.filters.size()));
-  request.owner = parent_ ? parent_ : MainWindow();
-  const FileDialogResult result = Service().Run(request);
-  if (!result.accepted) return DialogAnswer::Cancel;
-  pathName_ = result.pathName;
-  filterIndex_ = result.filterIndex;
-  return DialogAnswer::Ok;
+  request_.owner = MainWindow();
+  const auto& standIn = FileDialogStandIn::Current();
+  result_ = standIn ? standIn(request_) : RunQtFileDialog(request_);
+  return result_.accepted ? DialogAnswer::Ok : DialogAnswer::Cancel;
 }
 
-std::string CFileDialog::GetFileName() const { return FileNamePart(pathName_); }
-
 std::string CFileDialog::GetFileExt() const {
-  const std::string name = GetFileName();
+  const std::string name = std::filesystem::path(result_.pathName).filename().string();
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The application's main window: owner of message boxes, file dialogs and of dialogs that
-// were given no parent. Unset, they have no owner.
+// The application's main window: owner of message boxes, file dialogs and of dialogs given no
+// parent; none while unset or once destroyed.
+#include <QPointer>
 #include <QWidget>
 
 namespace linkrake {
 
-// Makes `window` the main window (nullptr clears it). The framework forgets a main window
-// once it is destroyed.
-void SetMainWindow(QWidget* window);
-QWidget* MainWindow();
+inline QPointer<QWidget> g_mainWindow;
+
+inline void SetMainWindow(QWidget* window) { g_mainWindow = window; }
+inline QWidget* MainWindow() { return g_mainWindow.data(); }
 
 }  // namespace linkrake

@@ -1,16 +1,14 @@
 #pragma once
-// The framework's message box: modal, captioned with the application's name, owned by the main
-// window. The box itself is a service, so that a test can answer it without a window.
+// The message box: modal, captioned with the application's name, owned by the main window.
 #include <string>
 
-#include "framework/DialogAnswer.h"
-#include "framework/ServiceSlot.h"
+#include "framework/StandIn.h"
 
 class QWidget;
 
 namespace linkrake {
 
-// The buttons of a box, left to right.
+// The buttons of a box, left to right. MessageBox.cpp maps both enums by their order.
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class BoxIcon { None, Error, Question, Exclamation, Information };
 
@@ -25,22 +23,15 @@ struct BoxType {
 struct MessageBoxRequest {
   std::string text;  // UTF-8 bytes; "\n" breaks the line
   std::string caption;
-  BoxType type;  // the icon always named (see AfxMessageBox)
+  BoxType type;
   QWidget* owner = nullptr;
 };
 
-class IMessageBoxService {
- public:
-  virtual ~IMessageBoxService() = default;
-  // Shows the box modally; returns the button pressed.
-  virtual DialogAnswer Show(const MessageBoxRequest& request) = 0;
-};
+// A test's stand-in for the box: answers the request as the user would.
+using MessageBoxStandIn = StandIn<DialogAnswer(const MessageBoxRequest&)>;
 
 // Caption: AppName(); owner: MainWindow(). A box that names no icon gets the exclamation icon.
 // The text is shown as ShownMessage (text/ShownText.h) makes it.
 DialogAnswer AfxMessageBox(const std::string& text, BoxType type = {});
-
-// Boxes go to the service in place for the scope (tests); else to the real Qt box.
-using ScopedMessageBoxService = ScopedService<IMessageBoxService>;
 
 }  // namespace linkrake

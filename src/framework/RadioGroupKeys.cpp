@@ -2,21 +2,18 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QList>
 
 namespace linkrake {
 namespace {
 
 bool Usable(const QAbstractButton* button) { return button->isEnabled() && !button->isHidden(); }
 
-// Only the checked button (or the first usable one) is a Tab stop; the others still take a
-// click.
 void UpdateTabStop(QButtonGroup& group) {
-  const QList<QAbstractButton*> buttons = group.buttons();
   QAbstractButton* stop = group.checkedButton();
-  for (QAbstractButton* button : buttons)
+  for (QAbstractButton* button : group.buttons())
     if (!stop && Usable(button)) stop = button;
-  for (QAbstractButton* button : buttons)
+  // The others still take a click.
+  for (QAbstractButton* button : group.buttons())
     button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
@@ -29,32 +26,20 @@ class ArrowKeys : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    int step = 0;
-    switch (key->key()) {
-      case Qt::Key_Up:
-      case Qt::Key_Left:
-        step = -1;
-        break;
-      case Qt::Key_Down:
-      case Qt::Key_Right:
-        step = 1;
-        break;
-      default:
-        return false;
-    }
+    const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+    if (!back && key->key() != Qt::Key_Down && key->key() != Qt::Key_Right) return false;
     const QList<QAbstractButton*> buttons = group_.buttons();
     const auto at = buttons.indexOf(qobject_cast<QAbstractButton*>(watched));
-    if (at < 0) return false;
     const auto count = buttons.size();
-    for (qsizetype i = 1; i < count; ++i) {
-      QAbstractButton* next = buttons[((at + step * i) % count + count) % count];
+    for (qsizetype i = 1; at >= 0 && i < count; ++i) {
+      QAbstractButton* next = buttons[(at + (back ? count - i : i)) % count];
       if (!Usable(next)) continue;
-      next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
       // A click, so the dialog hears of it as it would of the mouse.
       if (!next->isChecked()) next->click();
-      return true;
+      break;
     }
-    return true;
+    return at >= 0;
   }
 
  private:
@@ -64,15 +49,11 @@ class ArrowKeys : public QObject {
 }  // namespace
 
 void KeyboardRadioGroup(QButtonGroup& group) {
-  auto* keys = group.findChild<ArrowKeys*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!keys) {
-    keys = new ArrowKeys(group);
-    QObject::connect(&group, &QButtonGroup::buttonToggled, keys,
-                     [&group] { UpdateTabStop(group); });
-  }
+  auto* keys = new ArrowKeys(group);
+  QObject::connect(&group, &QButtonGroup::buttonToggled, keys, [&group] { UpdateTabStop(group); });
   for (QAbstractButton* button : group.buttons()) {
-    // Auto-exclusive is what makes a button a radio button to a screen reader; the group
-    // still decides which one is checked.
+    // Auto-exclusive is what makes a button a radio button to a screen reader; the group still
+    // decides which one is checked.
     button->setAutoExclusive(true);
     button->installEventFilter(keys);
   }

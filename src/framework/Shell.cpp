@@ -6,33 +6,22 @@
 #include <QUrl>
 
 namespace linkrake {
-namespace {
 
-class DesktopShellService : public IShellService {
- public:
-  bool Open(const std::string& target) override {
-    if (target.empty() || !qApp) return false;
-    // The address comes encoded (BrowserAddress): taken as it is, it is not encoded again.
-    const QByteArray bytes(target.data(), static_cast<qsizetype>(target.size()));
-    QUrl url = QUrl::fromEncoded(bytes, QUrl::StrictMode);
-    // A name without a scheme is a file, as the desktop's "open" takes it.
-    if (!url.isValid() || url.scheme().isEmpty())
-      url = QUrl::fromLocalFile(QFile::decodeName(bytes));
-    return QDesktopServices::openUrl(url);
-  }
-  void Beep() override {
-    if (qApp) QApplication::beep();
-  }
-};
-
-IShellService& Service() {
-  static DesktopShellService real;
-  return ServiceSlot<IShellService>::Get(real);
+bool ShellOpen(const std::string& target) {
+  if (const auto& standIn = ShellOpenStandIn::Current()) return standIn(target);
+  if (target.empty() || !qApp) return false;
+  // Taken as it is, the address is not encoded again.
+  const QByteArray bytes(target.data(), static_cast<qsizetype>(target.size()));
+  QUrl url = QUrl::fromEncoded(bytes, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().isEmpty()) url = QUrl::fromLocalFile(QFile::decodeName(bytes));
+  return QDesktopServices::openUrl(url);
 }
 
-}  // namespace
-
-bool ShellOpen(const std::string& target) { return Service().Open(target); }
-void MessageBeep() { Service().Beep(); }
+void MessageBeep() {
+  if (const auto& standIn = BeepStandIn::Current())
+    standIn();
+  else if (qApp)
+    QApplication::beep();
+}
 
 }  // namespace linkrake

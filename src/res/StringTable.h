@@ -1,5 +1,4 @@
 #pragma once
-// The program's string table.
 #include <string>
 
 namespace linkrake {

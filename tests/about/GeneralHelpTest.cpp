@@ -78,7 +78,7 @@ TEST(GeneralHelpTest, StartsAndEndsWithoutAFinalLineBreakAndNamesTheSiteOnce) {
 }
 
 TEST(GeneralHelpTest, ShowsOneInformationBoxCaptionedWithTheApplicationsName) {
-  SetAppName("Linkrake");
+  SetAppNameFromPath("Linkrake");
   testing::RecordingMessageBox boxes;
   ShowGeneralHelp();
   ASSERT_EQ(boxes.requests.size(), 1u);

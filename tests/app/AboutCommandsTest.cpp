@@ -14,7 +14,7 @@
 #include "about/CAboutDlg.h"
 #include "about/HelpCommands.h"
 #include "framework/MainWindow.h"
-#include "framework/ModalHook.h"
+#include "support/widgets/ModalHook.h"
 #include "support/widgets/RecordingShell.h"
 #include "support/widgets/TopLevel.h"
 #include "product/Product.h"

@@ -11,7 +11,7 @@
 #include "about/CAboutDlg.h"
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
-#include "framework/TextFit.h"
+#include "framework/CDialog.h"
 #include "support/widgets/WidgetText.h"
 
 namespace linkrake {

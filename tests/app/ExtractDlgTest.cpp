@@ -106,7 +106,6 @@ TEST_F(ExtractDlgTest, FileOpenTakesAnyNameAndReadiesTheSearch) {
     ASSERT_EQ(env.files.requests.size(), 1u);
     const FileDialogRequest& request = env.files.requests[0];
     EXPECT_TRUE(request.open);
-    EXPECT_EQ(request.filterIndex, 1);
     ASSERT_EQ(request.filters.size(), 3u);
     EXPECT_EQ(request.filters[0].description, "Text files (*.txt)");
     EXPECT_EQ(request.filters[0].pattern, "*.txt");

@@ -17,10 +17,13 @@
 namespace linkrake::testing {
 namespace {
 
+// The id of the focused control among those the tests move through.
 int FocusedId() {
   QWidget* focus = QApplication::focusWidget();
   auto* dialog = focus ? qobject_cast<CDialog*>(focus->window()) : nullptr;
-  return dialog ? dialog->GetDlgCtrlID(focus) : IDC_STATIC;
+  for (int id : {IDC_OPT_AHREF, IDC_OPT_HTTP, IDC_OPT_FTP, IDC_OPT_ALL, IDC_REMOVE_DUPS})
+    if (dialog && dialog->GetDlgItem(id) == focus) return id;
+  return IDC_STATIC;
 }
 
 // Presses `key` on whatever has the focus.
@@ -93,7 +96,7 @@ TEST_F(KeyboardTest, OptionsAreAnnouncedAsRadioButtons) {
 
 // A screen reader names each control: by its own text, or by the label before it.
 TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
-  SetAppName("Linkrake");  // the icon's name, as the program is started
+  SetAppNameFromPath("Linkrake");  // the icon's name, as the program is started
   Run([](CExtractDlg& d) {
     const auto name = [](QWidget* control) {
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -111,12 +114,12 @@ TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
         {IDC_OPT_ALL, "All"}};
     for (const auto& [id, expected] : named) EXPECT_EQ(name(d.GetDlgItem(id)), expected) << id;
     for (QWidget* control : d.Controls())
-      EXPECT_FALSE(name(control).empty()) << d.GetDlgCtrlID(control);
+      EXPECT_FALSE(name(control).empty()) << control->metaObject()->className();
     // The base edit's name follows its label, which Open URL changes.
     d.GetDlgItem<QLabel>(IDC_BASE_LABEL)->setText(QStringLiteral("URL location"));
     EXPECT_EQ(name(d.GetDlgItem(IDC_BASE_EDIT)), "URL location");
   });
-  SetAppName("");
+  SetAppNameFromPath("");
 }
 
 }  // namespace

@@ -63,8 +63,6 @@ TEST_P(SaveFormatTest, WritesTheListInTheChosenFormat) {
     ASSERT_EQ(env.files.requests.size(), 2u);
     const FileDialogRequest& request = env.files.requests[1];
     EXPECT_FALSE(request.open);
-    EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_TRUE(request.options.overwritePrompt);
     const std::vector<std::pair<std::string, std::string>> expectedFilters{
         {"Text files (*.txt)", "*.txt"},
         {"HTML files (*.html)", "*.html"},

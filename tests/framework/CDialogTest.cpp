@@ -223,11 +223,11 @@ TEST(CDialog, ADialogWithoutParentIsOwnedByTheMainWindowWhileItRuns) {
 
 TEST(CDialog, ControlsSitWhereTheTableSaysInTabAndStackingOrder) {
   ProbeDialog dialog;
-  const DialogBaseUnits base = dialog.BaseUnits();
+  const DialogBaseUnits base = BaseUnitsOf(DialogFont());  // before texts were fitted
   ASSERT_GT(base.x, 0);
   EXPECT_EQ(dialog.edit->geometry(), MapDialogRect(QRect(40, 7, 150, 14), base));
   EXPECT_EQ(dialog.cancel->geometry(), MapDialogRect(QRect(140, 40, 50, 14), base));
-  EXPECT_EQ(dialog.ClientArea()->size(), QSize(MapDialogX(200, base), MapDialogY(60, base)));
+  EXPECT_EQ(dialog.ClientArea()->size(), MapDialogRect(QRect(0, 0, 200, 60), base).size());
   EXPECT_EQ(dialog.GetDlgItem(kEditId), dialog.edit);
   EXPECT_EQ(dialog.GetDlgItem<QPushButton>(IDCANCEL), dialog.cancel);
   EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/CDialog.h"
-#include "framework/ScreenPlacement.h"
+#include "framework/CDialog.h"
 #include "support/widgets/ModalTestKit.h"
 
 namespace linkrake {

@@ -36,7 +36,7 @@ class ServicesTest : public ::testing::Test {
   }
   void TearDown() override {
     SetMainWindow(nullptr);
-    SetAppName("");
+    SetAppNameFromPath("");
   }
   QWidget mainWindow;
 };
@@ -198,19 +198,16 @@ const std::vector<FileFilter> kSaveFilters = {{"Text files (*.txt)", "*.txt"},
 TEST_F(ServicesTest, FileDialogAsksWithItsFiltersAndReadsBackPathAndFilterIndex) {
   testing::RecordingFileDialog files;
   files.Accept("/home/u/out/links.html", 3);
-  CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = true});
+  CFileDialog dialog(false);
   dialog.SetFilters(kSaveFilters);
   ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
   EXPECT_EQ(dialog.GetPathName(), "/home/u/out/links.html");
-  EXPECT_EQ(dialog.GetFileName(), "links.html");
   EXPECT_EQ(dialog.GetFileExt(), "html");
   EXPECT_EQ(dialog.GetFilterIndex(), 3);
 
   ASSERT_EQ(files.requests.size(), 1u);
   const FileDialogRequest& r = files.requests[0];
   EXPECT_FALSE(r.open);
-  EXPECT_TRUE(r.options.overwritePrompt);
-  EXPECT_EQ(r.filterIndex, 1);  // none set: the first
   EXPECT_EQ(r.owner, &mainWindow);
   ASSERT_EQ(r.filters.size(), 4u);
   EXPECT_EQ(r.filters[2].description, "GetRight download list (*.txt)");
@@ -237,15 +234,13 @@ TEST_F(ServicesTest, FileDialogAsksWithAListOfFilters) {
 TEST_F(ServicesTest, CancelledFileDialogChangesNothing) {
   testing::RecordingFileDialog files;
   files.Cancel();
-  CFileDialog dialog(true, nullptr, nullptr, {.overwritePrompt = false});
+  CFileDialog dialog(true);
   dialog.SetFilters(kSaveFilters);
-  dialog.SetFilterIndex(2);
   EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
   EXPECT_EQ(dialog.GetPathName(), "");
-  EXPECT_EQ(dialog.GetFilterIndex(), 2);
+  EXPECT_EQ(dialog.GetFilterIndex(), 0);
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_TRUE(files.requests[0].open);
-  EXPECT_EQ(files.requests[0].filterIndex, 2);
   EXPECT_EQ(files.requests[0].filters.size(), 4u);
 }
 
@@ -337,7 +332,7 @@ TEST_F(ServicesTest,
     NameEdit(d)->setText(QString::fromStdString(missing));
     Confirm(d);
   });
-  CFileDialog dialog(true, nullptr, nullptr, {.overwritePrompt = true});
+  CFileDialog dialog(true);
   dialog.SetFilters({{"Text files (*.txt)", "*.txt"},
                      {"HTML files (*.html, *.htm)", "*.htm*"},
                      {"All files(*.*)", "*.*"}});
@@ -348,7 +343,6 @@ TEST_F(ServicesTest,
 
 struct OverwriteCase {
   const char* name;
-  bool overwritePrompt;
   bool exists;
   bool asked;
 };
@@ -356,7 +350,7 @@ struct OverwriteCase {
 class RealSaveOverwrite : public ServicesTest,
                           public ::testing::WithParamInterface<OverwriteCase> {};
 
-TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyWhenTheFlagSaysSo) {
+TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyAnExistingFile) {
   const OverwriteCase& c = GetParam();
   testing::TempDir dir;
   const std::string path = c.exists ? dir.Write("old.txt", "keep") : dir.File("old.txt");
@@ -374,7 +368,7 @@ TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyWhenTheFlagSaysSo) {
         box.button(QMessageBox::Yes)->click();
       });
     }
-    CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = c.overwritePrompt});
+    CFileDialog dialog(false);
     dialog.SetFilters({{"Text", "*.txt"}});
     ASSERT_EQ(dialog.DoModal(), DialogAnswer::Ok);
     EXPECT_EQ(dialog.GetPathName(), path);
@@ -383,9 +377,8 @@ TEST_P(RealSaveOverwrite, AsksBeforeReplacingOnlyWhenTheFlagSaysSo) {
 }
 
 const OverwriteCase kOverwrite[] = {
-    {"ExistingWithPrompt", true, true, true},
-    {"ExistingWithoutPrompt", false, true, false},
-    {"NewWithPrompt", true, false, false},
+    {"Existing", true, true},
+    {"New", false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Qt, RealSaveOverwrite, ::testing::ValuesIn(kOverwrite),
@@ -406,7 +399,7 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
   });
   kit.OnNextModalWidget<QMessageBox>(
       [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
-  CFileDialog dialog(false, nullptr, nullptr, {.overwritePrompt = true});
+  CFileDialog dialog(false);
   dialog.SetFilters({{"Text", "*.txt"}});
   EXPECT_EQ(dialog.DoModal(), DialogAnswer::Cancel);
   EXPECT_TRUE(openAfterNo);
@@ -415,9 +408,9 @@ TEST_F(ServicesTest, RealSaveDialogAnsweredNoToReplacingStaysOpenUntilCancelled)
 
 TEST(Shell, RealDesktopRefusesAnEmptyTarget) { EXPECT_FALSE(ShellOpen("")); }
 
-// A service put in place for a scope takes the calls until the scope ends; then the one
+// A stand-in put in place for a scope takes the calls until the scope ends; then the one
 // before it takes them again, and with none left the real desktop does.
-TEST(ServiceSlot, TheInnermostServiceInPlaceTakesTheCalls) {
+TEST(StandIn, TheInnermostStandInTakesTheCalls) {
   {
     testing::RecordingShell outer;
     {

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "framework/TextFit.h"
+#include "framework/CDialog.h"
 
 namespace linkrake {
 namespace {

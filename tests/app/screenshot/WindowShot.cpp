@@ -12,33 +12,14 @@
 #include "app/CExtractDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/ModalHook.h"
+#include "support/widgets/ModalHook.h"
 
 namespace {
-
-// The user picks the page; every message is acknowledged.
-class PickPage : public linkrake::IFileDialogService {
- public:
-  explicit PickPage(std::string page) : page_(std::move(page)) {}
-  linkrake::FileDialogResult Run(const linkrake::FileDialogRequest& request) override {
-    return {true, page_, request.filterIndex};
-  }
-
- private:
-  std::string page_;
-};
-
-class Acknowledge : public linkrake::IMessageBoxService {
- public:
-  linkrake::DialogAnswer Show(const linkrake::MessageBoxRequest&) override {
-    return linkrake::DialogAnswer::Ok;
-  }
-};
 
 bool saved = false;
 
 void OnMainDialog(std::function<void(linkrake::CExtractDlg&)> action) {
-  linkrake::ModalHook::Enqueue([action](linkrake::CDialog& dialog) {
+  linkrake::testing::ModalHook::Enqueue([action](linkrake::CDialog& dialog) {
     if (auto* main = dynamic_cast<linkrake::CExtractDlg*>(&dialog)) {
       action(*main);
       return;
@@ -59,10 +40,12 @@ int main(int argc, char** argv) {
   const std::string page = argv[1];
   const QString picture = QString::fromLocal8Bit(argv[2]);
 
-  PickPage files(page);
-  Acknowledge boxes;
-  linkrake::ScopedFileDialogService fileService(files);
-  linkrake::ScopedMessageBoxService boxService(boxes);
+  // The user picks the page; every message is acknowledged.
+  const linkrake::FileDialogStandIn files([&](const linkrake::FileDialogRequest&) {
+    return linkrake::FileDialogResult{true, page, 1};
+  });
+  const linkrake::MessageBoxStandIn boxes(
+      [](const linkrake::MessageBoxRequest&) { return linkrake::DialogAnswer::Ok; });
 
   linkrake::CExtractApp theApp;
   OnMainDialog([&](linkrake::CExtractDlg& dlg) {

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "framework/ModalHook.h"
+#include "support/widgets/ModalHook.h"
 
 namespace linkrake::testing {
 

@@ -20,7 +20,7 @@ FileDialogResult RecordingFileDialog::Run(const FileDialogRequest& request) {
   answers_.pop_front();
   // As the real dialog does: the filter that was current stays current.
   if (result.accepted && result.filterIndex < 0)
-    result.filterIndex = request.filters.empty() ? 0 : request.filterIndex;
+    result.filterIndex = request.filters.empty() ? 0 : 1;
   return result;
 }
 

@@ -16,13 +16,13 @@
 
 namespace linkrake::testing {
 
-class RecordingFileDialog : public IFileDialogService {
+class RecordingFileDialog {
  public:
   RecordingFileDialog() = default;
   RecordingFileDialog(const RecordingFileDialog&) = delete;
   RecordingFileDialog& operator=(const RecordingFileDialog&) = delete;
 
-  FileDialogResult Run(const FileDialogRequest& request) override;
+  FileDialogResult Run(const FileDialogRequest& request);
 
   // Queues an answer: the user confirmed `pathName` with filter `filterIndex` current (by
   // default the filter that was current when the dialog opened, 0 without filters).
@@ -37,7 +37,8 @@ class RecordingFileDialog : public IFileDialogService {
 
  private:
   std::deque<FileDialogResult> answers_;
-  ScopedService<IFileDialogService> inPlace_{*this};  // while it lives
+  FileDialogStandIn inPlace_{
+      [this](const FileDialogRequest& r) { return Run(r); }};  // while it lives
 };
 
 }  // namespace linkrake::testing

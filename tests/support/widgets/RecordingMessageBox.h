@@ -16,13 +16,13 @@
 
 namespace linkrake::testing {
 
-class RecordingMessageBox : public IMessageBoxService {
+class RecordingMessageBox {
  public:
   RecordingMessageBox() = default;
   RecordingMessageBox(const RecordingMessageBox&) = delete;
   RecordingMessageBox& operator=(const RecordingMessageBox&) = delete;
 
-  DialogAnswer Show(const MessageBoxRequest& request) override;
+  DialogAnswer Show(const MessageBoxRequest& request);
 
   // Queues the answer of the next box that has no answer yet.
   void Answer(DialogAnswer answer) { answers_.push_back(answer); }
@@ -37,7 +37,8 @@ class RecordingMessageBox : public IMessageBoxService {
 
  private:
   std::deque<DialogAnswer> answers_;
-  ScopedService<IMessageBoxService> inPlace_{*this};  // while it lives
+  MessageBoxStandIn inPlace_{
+      [this](const MessageBoxRequest& r) { return Show(r); }};  // while it lives
 };
 
 }  // namespace linkrake::testing

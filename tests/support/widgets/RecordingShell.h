@@ -14,14 +14,14 @@
 
 namespace linkrake::testing {
 
-class RecordingShell : public IShellService {
+class RecordingShell {
  public:
   RecordingShell() = default;
   RecordingShell(const RecordingShell&) = delete;
   RecordingShell& operator=(const RecordingShell&) = delete;
 
-  bool Open(const std::string& target) override;
-  void Beep() override { ++beeps; }
+  bool Open(const std::string& target);
+  void Beep() { ++beeps; }
 
   // Queues the result of the next open that has none yet.
   void Succeed() { answers_.push_back(true); }
@@ -34,7 +34,9 @@ class RecordingShell : public IShellService {
 
  private:
   std::deque<bool> answers_;
-  ScopedService<IShellService> inPlace_{*this};  // while it lives
+  // In place while it lives.
+  ShellOpenStandIn openInPlace_{[this](const std::string& target) { return Open(target); }};
+  BeepStandIn beepInPlace_{[this] { Beep(); }};
 };
 
 }  // namespace linkrake::testing

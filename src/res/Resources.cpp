@@ -1,8 +1,10 @@
-#include "res/StringTable.h"
-
 #include <map>
 
+#include "res/Icons.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
+// An XPM picture is C source: compiled in, it needs no resource file to register.
+#include "res/icons/icon128.xpm"
 
 namespace linkrake {
 
@@ -21,6 +23,13 @@ std::string LoadResourceString(int id) {
   };
   auto it = table.find(id);
   return it == table.end() ? std::string() : it->second;
+}
+
+QPixmap LoadIconPixmap(int id) { return id == IDR_MAINFRAME ? QPixmap(icon128_xpm) : QPixmap(); }
+
+QIcon LoadIconResource(int id) {
+  QPixmap pixmap = LoadIconPixmap(id);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
 }  // namespace linkrake
