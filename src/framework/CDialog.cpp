@@ -219,8 +219,8 @@ int CDialog::DoModal() {
     // Option buttons are reached through their group, and a control that Tab alone reaches (a
     // link) is no stop of its own for the first focus.
     for (QWidget* control : controls_) {
-      if (control->focusPolicy() == Qt::StrongFocus && !qobject_cast<QRadioButton*>(control) &&
-          control->isEnabled() && !control->isHidden()) {
+      if ((control->focusPolicy() & Qt::StrongFocus) == Qt::StrongFocus &&
+          !qobject_cast<QRadioButton*>(control) && control->isEnabled() && !control->isHidden()) {
         control->setFocus();
         break;
       }

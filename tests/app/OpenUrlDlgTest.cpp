@@ -180,6 +180,22 @@ TEST_F(OpenUrlDlgTest, TheAddressBoxIsNamedAfterTheLabelAboveIt) {
   EXPECT_EQ(name, "Enter URL location or select a previous location on the list:");
 }
 
+// Typing right after the dialog opens goes into the address box, not to a button.
+TEST_F(OpenUrlDlgTest, TheAddressBoxHasTheFirstFocus) {
+  ModalTestKit kit;
+  std::string typed = "<not run>";
+  kit.OnNextModal<COpenUrlDlg>([&](COpenUrlDlg& dialog) {
+    QWidget* focus = dialog.focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("example.org"));
+    typed = Utf8(dialog.GetDlgItem<QComboBox>(IDC_URL_COMBO)->currentText());
+    dialog.EndDialog(IDCANCEL);
+  });
+  COpenUrlDlg dialog;
+  dialog.DoModal();
+  EXPECT_EQ(typed, "example.org");
+}
+
 class OpenUrlDlgCloseTest : public OpenUrlDlgTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(OpenUrlDlgCloseTest, EveryWayOfClosingRecordsTheTypedAddress) {
