@@ -35,15 +35,10 @@ namespace {
 const QString kDefaultValue = QStringLiteral("Default");
 const QString kKeyMark = QStringLiteral("Key");
 
-QString ToQString(const std::filesystem::path& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
+QString ToQString(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
 // Latin-1 keeps every byte of a name as one character.
-QString SettingsName(std::string_view name) {
-  const std::string folded = FoldAsciiCase(name);
-  return QString::fromLatin1(folded.data(), static_cast<qsizetype>(folded.size()));
-}
+QString SettingsName(std::string_view name) { return QString::fromLatin1(FoldAsciiCase(name)); }
 
 // The QSettings group of a key path, or nothing for an unusable one: an empty name (an empty
 // path, a leading, trailing or doubled backslash), a control character, or a slash, which
@@ -84,10 +79,6 @@ bool HasEntries(const QVariantMap& entries, const QString& group) {
   const QString prefix = group + QLatin1Char('/');
   const auto next = entries.lowerBound(prefix);
   return next != entries.end() && next.key().startsWith(prefix);
-}
-
-void RemoveGroup(QVariantMap& entries, const QString& group) {
-  while (HasEntries(entries, group)) entries.erase(entries.lowerBound(group + QLatin1Char('/')));
 }
 
 // A key without values is kept by its mark.
@@ -293,7 +284,7 @@ bool SettingsStore::DeleteTree(std::string_view path) {
   const std::optional<QString> group = GroupOf(path);
   return group && Change([&](QVariantMap& entries) {
            if (!HasEntries(entries, *group)) return;
-           RemoveGroup(entries, *group);
+           while (HasEntries(entries, *group)) entries.erase(entries.lowerBound(*group + '/'));
            // As in the registry, the key above stays, also when this was all it held.
            const qsizetype slash = group->lastIndexOf(QLatin1Char('/'));
            if (slash > 0) KeepKey(entries, group->left(slash));
