@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
@@ -25,6 +26,9 @@
 #include <system_error>
 
 #include "about/CAboutDlg.h"
+#include "about/GeneralHelp.h"
+#include "about/HelpPage.h"
+#include "about/Uninstall.h"
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
 #include "app/IconPlacement.h"
@@ -34,9 +38,13 @@
 #include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
 #include "framework/RadioGroupKeys.h"
+#include "framework/MessageBox.h"
 #include "output/LinkScheme.h"
+#include "output/SaveFilters.h"
+#include "output/SaveResults.h"
 #include "product/Product.h"
 #include "res/Icons.h"
+#include "res/StringTable.h"
 #include "sources/PrivateTempFolder.h"
 
 namespace linkrake {
@@ -44,11 +52,6 @@ namespace {
 
 // How often the progress bar is painted while a search holds the window.
 constexpr qint64 kProgressPaintMs = 40;
-
-QElapsedTimer& ProgressPaintClock() {
-  static QElapsedTimer clock;
-  return clock;
-}
 
 QRadioButton* NewRadio(std::string_view kind, QWidget* parent) {
   return new QRadioButton(DisplayText(kLinkKinds[LinkKindNamed(kind)].label), parent);
@@ -112,6 +115,24 @@ CExtractDlg::CExtractDlg(QWidget* parent)
 
   connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
   connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
+  auto* bar = new QMenuBar(this);
+  auto add = [this](QMenu* menu, const char* text, int id, void (CExtractDlg::*handler)()) {
+    menu->addAction(QString::fromUtf8(text), this, handler)->setData(id);
+  };
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  add(file, "&Open...", ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
+  add(file, "&Save as...", ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
+  file->addSeparator();
+  add(file, "&Exit", ID_FILE_EXIT, &CExtractDlg::OnFileExit);
+  add(bar->addMenu(QStringLiteral("H&TML")), "&Open URL...", ID_HTML_OPEN_URL,
+      &CExtractDlg::OnHtmlOpenUrl);
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  add(help, "&General help", ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
+  add(help, "&About Linkrake", ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
+  add(help, "&Uninstall", ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
+  // F1 is the Help command, which shows the program's own help page.
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [] { OnHelp(); });
 
   Place({"Linkrake 2.2", 299, 281, true},
         {{m_baseEdit, IDC_BASE_EDIT, 55, 7, 170, 14},
@@ -131,32 +152,12 @@ CExtractDlg::CExtractDlg(QWidget* parent)
          {options, IDC_STATIC, 7, 25, 219, 54},
          {icon, IDC_STATIC, 253, 41, 21, 20},
          {m_progress, IDC_PROGRESS, 113, 82, 113, 14}},
-        MakeMenuBar());
+        bar);
 }
 
 CExtractDlg::~CExtractDlg() {
   // The view must not outlive the model it shows.
   linkListView_->setModel(nullptr);
-}
-
-QMenuBar* CExtractDlg::MakeMenuBar() {
-  auto* bar = new QMenuBar(this);
-  auto add = [this](QMenu* menu, const char* text, int id, void (CExtractDlg::*handler)()) {
-    QAction* action = menu->addAction(QString::fromUtf8(text), this, handler);
-    action->setData(id);
-  };
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  add(file, "&Open...", ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
-  add(file, "&Save as...", ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
-  file->addSeparator();
-  add(file, "&Exit", ID_FILE_EXIT, &CExtractDlg::OnFileExit);
-  add(bar->addMenu(QStringLiteral("H&TML")), "&Open URL...", ID_HTML_OPEN_URL,
-      &CExtractDlg::OnHtmlOpenUrl);
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  add(help, "&General help", ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
-  add(help, "&About Linkrake", ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
-  add(help, "&Uninstall", ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
-  return bar;
 }
 
 QAction* CExtractDlg::MenuCommand(int id) const {
@@ -176,20 +177,16 @@ bool CExtractDlg::UpdateData(bool saveAndValidate) {
   return true;
 }
 
-QRadioButton* CExtractDlg::KindRadio(std::size_t kind) const {
-  const std::string_view name = kind < kLinkKindCount ? kLinkKinds[kind].name : "";
-  if (name == "ahref") return m_ahrefRadio;
-  if (name == "http") return m_httpRadio;
-  if (name == "ftp") return m_ftpRadio;
-  return nullptr;
-}
-
 bool CExtractDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
   // Seen once before the window itself appears.
   ShowAboutBox();
-  AppendAboutMenuItem();
+  const std::string aboutItem = LoadResourceString(IDS_ABOUTBOX);
+  if (QMenu* menu = GetSystemMenu(); menu && !aboutItem.empty()) {
+    menu->addSeparator();
+    menu->addAction(DisplayText(aboutItem), this, [] { ShowAboutBox(); });
+  }
 
   setWindowIcon(m_hIcon);
   m_searchButton->setEnabled(false);
@@ -201,7 +198,6 @@ bool CExtractDlg::OnInitDialog() {
   MakeTempPath();
 
   // The view shows the results; its column "Address" comes with the first search.
-  linkModel_->SetColumn(false);
   linkListView_->setModel(linkModel_.get());
   linkListView_->header()->setStretchLastSection(false);
   if (!linkActions_) linkActions_ = new LinkListActions(*linkListView_, m_linkList);
@@ -246,16 +242,20 @@ void CExtractDlg::paintEvent(QPaintEvent* event) {
                      m_hIcon.pixmap(icon));
 }
 
+bool CExtractDlg::RunFileDialog(CFileDialog& dlg) {
+  CExtractApp* app = AfxGetApp();
+  if (app) dlg.SetInitialFolder(app->LastFileFolder());
+  if (dlg.DoModal() != DialogAnswer::Ok) return false;
+  if (app) app->RememberFileFolder(dlg.GetPathName());
+  return true;
+}
+
 void CExtractDlg::OnFileOpen() {
   CFileDialog dlg(true, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});
-  CExtractApp* app = AfxGetApp();
-  if (app) dlg.SetInitialFolder(app->LastFileFolder());
-  if (dlg.DoModal() != DialogAnswer::Ok) return;
-  if (app) app->RememberFileFolder(dlg.GetPathName());
-  OpenInputFile(dlg.GetPathName());
+  if (RunFileDialog(dlg)) OpenInputFile(dlg.GetPathName());
 }
 
 void CExtractDlg::OpenInputFile(const std::string& path) {
@@ -271,12 +271,37 @@ void CExtractDlg::OpenInputFile(const std::string& path) {
 
 void CExtractDlg::OnFileExit() { CDialog::OnOK(); }
 
+void CExtractDlg::OnFileSaveResults() {
+  CFileDialog dlg(false, nullptr, nullptr, {.overwritePrompt = true}, nullptr);
+  std::vector<FileFilter> filters;
+  for (const SaveFilter& filter : kSaveFilters)
+    filters.push_back({std::string(filter.description), std::string(filter.pattern)});
+  dlg.SetFilters(std::move(filters));
+  if (!RunFileDialog(dlg)) return;
+  // The page's title shows the base location as the edit has it now.
+  if (dlg.GetFilterIndex() == kHtmlFilterIndex) UpdateData(true);
+  const SaveOutcome outcome =
+      SaveLinks(m_linkList, dlg.GetPathName(), dlg.GetFileExt(), dlg.GetFilterIndex(), m_strBase);
+  if (!outcome.Saved()) {
+    AfxMessageBox(
+        outcome.message.empty() ? SaveFailureMessage(outcome.target.path) : outcome.message,
+        BoxType(BoxButtons::Ok));
+  }
+}
+
+void CExtractDlg::OnHelpAbout() { ShowAboutBox(); }
+
+void CExtractDlg::OnHelpGeneral() { ShowGeneralHelp(); }
+
+void CExtractDlg::OnHelpUninstall() { RunUninstall(); }
+
 namespace {
 
 // What a drop brings: a local file, or an address to download; neither for anything else.
 struct Dropped {
   std::string file;
   std::string address;
+  bool Any() const { return !file.empty() || !address.empty(); }
 };
 
 Dropped WhatIsDropped(const QMimeData* data) {
@@ -301,19 +326,15 @@ Dropped WhatIsDropped(const QMimeData* data) {
 
 }  // namespace
 
-void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) {
-  const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
-}
+void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CExtractDlg::dragMoveEvent(QDragMoveEvent* event) {
-  const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
+  if (WhatIsDropped(event->mimeData()).Any()) event->acceptProposedAction();
 }
 
 void CExtractDlg::dropEvent(QDropEvent* event) {
   const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (dropped.file.empty() && dropped.address.empty()) return;
+  if (!dropped.Any()) return;
   event->acceptProposedAction();
   // After the drop has finished: the command may run a while and open windows of its own.
   QMetaObject::invokeMethod(
@@ -329,24 +350,52 @@ void CExtractDlg::dropEvent(QDropEvent* event) {
       Qt::QueuedConnection);
 }
 
-void CExtractDlg::DeleteListColumn() { linkModel_->SetColumn(false); }
-
-void CExtractDlg::InsertListColumn() {
-  linkModel_->SetColumn(true);
-  linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
+void CExtractDlg::OnSearch() {
+  RunSearch(*this, m_strInputPath, m_szTempPath);
+  linkModel_->Refresh();
 }
 
-void CExtractDlg::RefreshList() { linkModel_->Refresh(); }
+void CExtractDlg::ShowMessage(std::string_view text, MessageIcon icon) {
+  // The box runs its own loop: let the list show what the run has found so far behind it.
+  linkModel_->Refresh();
+  const BoxIcon boxIcon = icon == MessageIcon::Error         ? BoxIcon::Error
+                          : icon == MessageIcon::Information ? BoxIcon::Information
+                          : icon == MessageIcon::Question    ? BoxIcon::Question
+                                                             : BoxIcon::None;
+  AfxMessageBox(std::string(text), BoxType(BoxButtons::Ok, boxIcon));
+}
 
-void CExtractDlg::SetProgressPos(int pos) {
+void CExtractDlg::SetColumn(bool present) {
+  linkModel_->SetColumn(present);
+  if (present) linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
+}
+
+SearchOptions CExtractDlg::Choices() {
+  SearchOptions choices;
+  // Each kind of link has its option button; "All", of no kind, runs every pass.
+  const std::pair<QRadioButton*, std::string_view> kinds[] = {
+      {m_ahrefRadio, "ahref"}, {m_httpRadio, "http"}, {m_ftpRadio, "ftp"}};
+  for (const auto& [radio, kind] : kinds)
+    if (radio->isChecked()) choices.passes = Passes::Only(kind);
+  choices.removeDuplicates = m_removeDupsCheck->isChecked();
+  choices.excludeOn = m_removeLinesCheck->isChecked();
+  return choices;
+}
+
+void CExtractDlg::SetItemCountText(const std::string& text) {
+  m_itemCountEdit->setText(DisplayText(text));
+}
+
+void CExtractDlg::SetRange(int low, int high) { m_progress->setRange(low, high); }
+
+void CExtractDlg::SetPos(int pos) {
   // The bar drops a value outside its range; past the end it is simply full.
   m_progress->setValue(std::clamp(pos, m_progress->minimum(), m_progress->maximum()));
   // A search holds the window without returning to the event loop: paint the bar now and then
   // so that it moves.
-  QElapsedTimer& clock = ProgressPaintClock();
-  if (!clock.isValid() || clock.elapsed() >= kProgressPaintMs) {
+  if (!progressPainted_.isValid() || progressPainted_.elapsed() >= kProgressPaintMs) {
     if (m_progress->isVisible()) m_progress->repaint();
-    clock.start();
+    progressPainted_.start();
   }
 }
 

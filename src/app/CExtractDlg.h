@@ -2,12 +2,14 @@
 // The main dialog: every control of the window and the state its commands share — the file the
 // search reads, the temporary download file, the base location and the exclusion words — with
 // the handlers of its menu and its search button.
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QWidget>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "app/SearchCommand.h"
 #include "extract/LinkList.h"
 #include "framework/CDialog.h"
 
@@ -23,7 +25,7 @@ class QTreeView;
 
 namespace linkrake {
 
-class DialogSearchHost;
+class CFileDialog;
 class LinkListActions;
 class LinkListModel;
 class PrivateTempFolder;
@@ -34,19 +36,19 @@ inline constexpr std::size_t kTempPathSize = 260;
 // temporary folder.
 inline constexpr char kTempFileName[] = "_tmp_morvane";
 
-class CExtractDlg : public CDialog {
+class CExtractDlg : public CDialog, private ISearchDialog {
   Q_OBJECT
 
  public:
   explicit CExtractDlg(QWidget* parent = nullptr);
   ~CExtractDlg() override;
 
-  // The search results the list shows (read by Save as and by tests).
+  // The search results the list shows, and the state the commands share, for tests to read.
   const LinkList& Links() const { return m_linkList; }
   const std::string& InputPath() const { return m_strInputPath; }
   const char* TempPath() const { return m_szTempPath; }
-  const std::string& Base() const { return m_strBase; }
-  const std::string& Exclude() const { return m_strExclude; }
+  std::string& Base() override { return m_strBase; }
+  std::string& Exclude() override { return m_strExclude; }
   // The list's copy, open and menu actions.
   LinkListActions* ListActions() const { return linkActions_; }
   // The menu command with `id` (ID_FILE_OPEN, ...), or nullptr.
@@ -68,8 +70,6 @@ class CExtractDlg : public CDialog {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  friend class DialogSearchHost;
-
   // Commands of the menu and the search button.
   void OnSearch();
   void OnFileOpen();
@@ -83,23 +83,20 @@ class CExtractDlg : public CDialog {
   // File > Open and Open URL once they know the file or the address.
   void OpenInputFile(const std::string& path);
   void OpenAddress(const std::string& address);
-
-  // The menu bar, its commands going to the handlers; and F1, the Help command.
-  QMenuBar* MakeMenuBar();
-  // Adds the separator and the About item to the window menu.
-  void AppendAboutMenuItem();
-  // The option button of kind `kind` of kLinkKinds, or nullptr.
-  QRadioButton* KindRadio(std::size_t kind) const;
-
-  // The list's only column, "Address", taken away and put back by every search.
-  void DeleteListColumn();
-  void InsertListColumn();
-  // Lets the view catch up with what the search did to the list.
-  void RefreshList();
-  void SetProgressPos(int pos);
+  // Runs a file dialog from the folder last used and remembers the one chosen; true on OK.
+  bool RunFileDialog(CFileDialog& dlg);
   // The temporary file's path: a new private folder in the user's temporary folder and
   // kTempFileName; empty when the folder cannot be made or the path does not fit the buffer.
   void MakeTempPath();
+
+  // The search's view of the window.
+  void ShowMessage(std::string_view text, MessageIcon icon) override;
+  void SetRange(int low, int high) override;
+  void SetPos(int pos) override;
+  LinkList& List() override { return m_linkList; }
+  void SetColumn(bool present) override;
+  SearchOptions Choices() override;
+  void SetItemCountText(const std::string& text) override;
 
   std::string m_strInputPath;
   char m_szTempPath[kTempPathSize] = {};
@@ -123,6 +120,7 @@ class CExtractDlg : public CDialog {
   std::string m_strExclude;
   QRadioButton* m_ftpRadio;
   QIcon m_hIcon;
+  QElapsedTimer progressPainted_;  // when the bar was last painted during a search
   // Holds the temporary file; removed with it when the window goes.
   std::unique_ptr<PrivateTempFolder> tempFolder_;
 };

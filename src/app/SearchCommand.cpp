@@ -4,8 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "app/CExtractDlg.h"
-#include "app/DialogSearchHost.h"
 #include "extract/BaseRule.h"
 #include "extract/SearchInput.h"
 
@@ -24,77 +22,64 @@ class DialogEvents : public ISearchEvents {
   ISearchDialog& dialog_;
 };
 
+// Goes at the end of every search; it may well not exist, and nobody needs to hear about that.
+void RemoveTempFile(const std::string& path) {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove(path, ignored);
+}
+
+bool FailureEnd(ISearchDialog& dialog, std::string_view message, MessageIcon icon,
+                const std::string& tempPath) {
+  dialog.ShowMessage(message, icon);
+  RemoveTempFile(tempPath);
+  return false;
+}
+
 }  // namespace
 
-CSearchCommand::CSearchCommand(ISearchDialog& dialog, std::string inputPath, std::string tempPath,
-                               SearchOptions tuning)
-    : dialog_(dialog),
-      inputPath_(std::move(inputPath)),
-      tempPath_(std::move(tempPath)),
-      tuning_(std::move(tuning)) {}
-
-CSearchCommand::Outcome CSearchCommand::Run() {
-  addedNoLinksItem_ = false;
-  LinkList& list = dialog_.List();
+bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::string& tempPath,
+               SearchOptions tuning) {
+  LinkList& list = dialog.List();
   list.DeleteAllItems();
-  dialog_.DeleteColumn();
+  dialog.SetColumn(false);
 
   // Opened once, for its length and its reading both: a named pipe has only one writer.
-  SearchInput input = SearchInput::Open(inputPath_);
-  if (!input.IsOpen()) return FailureEnd(kOpenFailedMessage, MessageIcon::Default);
+  SearchInput input = SearchInput::Open(inputPath);
+  // The read failure keeps the usual box; the others carry the error icon.
+  if (!input.IsOpen())
+    return FailureEnd(dialog, kOpenFailedMessage, MessageIcon::Default, tempPath);
 
-  dialog_.UpdateData(true);
-  if (ApplyBaseRule(dialog_.Base())) dialog_.UpdateData(false);
-  dialog_.InsertColumn();
+  dialog.UpdateData(true);
+  if (ApplyBaseRule(dialog.Base())) dialog.UpdateData(false);
+  dialog.SetColumn(true);
 
-  SearchOptions options = tuning_;
-  options.passes = dialog_.GetPasses();
-  options.base = dialog_.Base();
-  options.removeDuplicates = dialog_.IsRemoveDupsChecked();
-  options.excludeOn = dialog_.IsRemoveLinesChecked();
-  options.exclusion = dialog_.Exclude();
+  const SearchOptions choices = dialog.Choices();
+  SearchOptions options = std::move(tuning);
+  options.passes = choices.passes;
+  options.base = dialog.Base();
+  options.removeDuplicates = choices.removeDuplicates;
+  options.excludeOn = choices.excludeOn;
+  options.exclusion = dialog.Exclude();
   options.watchProgress = true;
-  DialogEvents events(dialog_);
+  DialogEvents events(dialog);
   CSearchEngine engine(std::move(options), events);
   const SearchResult result = engine.Run(input, list);
+  input = SearchInput();  // a file still open cannot be removed everywhere
   if (result.status != SearchStatus::Done) {
     // The engine has emptied the list: no part of it may pass for the whole.
-    dialog_.DeleteColumn();
-    input = SearchInput();
-    return FailureEnd(FailureMessage(result.status), result.status == SearchStatus::ReadFailed
-                                                         ? MessageIcon::Default
-                                                         : MessageIcon::Error);
+    dialog.SetColumn(false);
+    return FailureEnd(
+        dialog, FailureMessage(result.status),
+        result.status == SearchStatus::ReadFailed ? MessageIcon::Default : MessageIcon::Error,
+        tempPath);
   }
 
-  dialog_.SetItemCountText(std::to_string(result.count));
+  dialog.SetItemCountText(std::to_string(result.count));
   engine.FinishProgress();
-  dialog_.ShowMessage(kDoneMessage, MessageIcon::Default);
-  if (list.GetItemText(0).empty()) {
-    list.InsertItem(kNoLinksItem);
-    addedNoLinksItem_ = true;
-  }
-  input = SearchInput();  // a file still open cannot be removed everywhere
-  RemoveTempFile();
-  return Outcome::Done;
-}
-
-CSearchCommand::Outcome CSearchCommand::FailureEnd(std::string_view message, MessageIcon icon) {
-  dialog_.ShowMessage(message, icon);
-  RemoveTempFile();
-  return Outcome::InputFailed;
-}
-
-void CSearchCommand::RemoveTempFile() {
-  if (tempPath_.empty()) return;
-  std::error_code ignored;  // it may well not exist; nobody needs to hear about that
-  std::filesystem::remove(tempPath_, ignored);
-}
-
-void CExtractDlg::OnSearch() {
-  DialogSearchHost host(*this);
-  CSearchCommand command(host, m_strInputPath, m_szTempPath);
-  command.Run();
-  RefreshList();
+  dialog.ShowMessage(kDoneMessage, MessageIcon::Default);
+  if (list.GetItemText(0).empty()) list.InsertItem(kNoLinksItem);
+  RemoveTempFile(tempPath);
+  return true;
 }
 
 }  // namespace linkrake

@@ -11,17 +11,13 @@ namespace linkrake::testing {
 class RecordingDialog : public ISearchDialog {
  public:
   LinkList& List() override { return list; }
-  void DeleteColumn() override {
-    hasColumn = false;
-    log.push_back("DeleteColumn");
-  }
-  void InsertColumn() override {
-    hasColumn = true;
-    log.push_back("InsertColumn");
+  void SetColumn(bool present) override {
+    hasColumn = present;
+    log.push_back(present ? "InsertColumn" : "DeleteColumn");
   }
   std::string& Base() override { return base; }
   std::string& Exclude() override { return exclude; }
-  void UpdateData(bool save) override {
+  bool UpdateData(bool save) override {
     if (save) {
       base = baseEdit;
       exclude = excludeEdit;
@@ -30,10 +26,15 @@ class RecordingDialog : public ISearchDialog {
       excludeEdit = exclude;
     }
     log.push_back(save ? "UpdateData(TRUE)" : "UpdateData(FALSE)");
+    return true;
   }
-  Passes GetPasses() override { return choice; }
-  bool IsRemoveDupsChecked() override { return removeDups; }
-  bool IsRemoveLinesChecked() override { return removeLines; }
+  SearchOptions Choices() override {
+    SearchOptions options;
+    options.passes = choice;
+    options.removeDuplicates = removeDups;
+    options.excludeOn = removeLines;
+    return options;
+  }
   void SetItemCountText(const std::string& text) override {
     countText = text;
     log.push_back("Count " + text);

@@ -20,11 +20,6 @@ using testing::RecordingDialog;
 using testing::TempDir;
 using Strings = std::vector<std::string>;
 
-CSearchCommand::Outcome RunOn(RecordingDialog& dialog, const std::string& input,
-                              const std::string& temp = {}) {
-  return CSearchCommand(dialog, input, temp).Run();
-}
-
 TEST(SearchCommand, ListsFiltersCountsAndSaysItIsDone) {
   TempDir dir;
   const std::string input = dir.Write("page.html",
@@ -32,7 +27,7 @@ TEST(SearchCommand, ListsFiltersCountsAndSaysItIsDone) {
                                       "<a href=\"rel.html\">r</a>\r\n"
                                       "see http://b/ and ftp://c/f.zip\r\n");
   RecordingDialog dialog;
-  ASSERT_EQ(RunOn(dialog, input), CSearchCommand::Outcome::Done);
+  ASSERT_TRUE(RunSearch(dialog, input, {}));
   EXPECT_EQ(dialog.Items(),
             (Strings{"ftp://c/f.zip", "http://a/x", "http://b/", "http://site/rel.html"}));
   EXPECT_EQ(dialog.countText, "4");
@@ -67,7 +62,7 @@ TEST(SearchCommand, NoLinksItem) {
     dialog.list.InsertItem("left from the last run");
     dialog.removeLines = c.exclude != nullptr;
     dialog.excludeEdit = c.exclude ? c.exclude : "";
-    RunOn(dialog, dir.Write("p.html", c.bytes));
+    RunSearch(dialog, dir.Write("p.html", c.bytes), {});
     EXPECT_EQ(dialog.countText, c.count) << c.bytes;
     EXPECT_EQ(dialog.Items(), c.items) << c.bytes;
   }
@@ -78,7 +73,7 @@ TEST(SearchCommand, MissingFileTakesTheFailureEnd) {
   const std::string temp = dir.Write("_tmp_morvane", "old page");
   RecordingDialog dialog;
   dialog.list.InsertItem("http://old/");
-  ASSERT_EQ(RunOn(dialog, dir.File("missing.html"), temp), CSearchCommand::Outcome::InputFailed);
+  ASSERT_FALSE(RunSearch(dialog, dir.File("missing.html"), temp));
   EXPECT_EQ(dialog.messages, Strings{"Unable to open selected file."});
   EXPECT_EQ(dialog.icons[0], MessageIcon::Default);
   EXPECT_TRUE(dialog.Items().empty());
@@ -92,7 +87,7 @@ TEST(SearchCommand, MissingFileTakesTheFailureEnd) {
 TEST(SearchCommand, AFileThatCannotBeReadTakesTheFailureEnd) {
   TempDir dir;
   RecordingDialog dialog;
-  EXPECT_EQ(RunOn(dialog, dir.Path().string()), CSearchCommand::Outcome::InputFailed);
+  EXPECT_FALSE(RunSearch(dialog, dir.Path().string(), {}));
   EXPECT_EQ(dialog.messages, Strings{"Unable to open selected file."});
   EXPECT_TRUE(dialog.Items().empty());
   EXPECT_FALSE(dialog.hasColumn);
@@ -102,10 +97,10 @@ TEST(SearchCommand, ADownloadedPageCanBeSearchedOnce) {
   TempDir dir;
   const std::string temp = dir.Write("_tmp_morvane", "http://page/\n");
   RecordingDialog dialog;
-  EXPECT_EQ(RunOn(dialog, temp, temp), CSearchCommand::Outcome::Done);
+  EXPECT_TRUE(RunSearch(dialog, temp, temp));
   EXPECT_EQ(dialog.Items(), Strings{"http://page/"});
   EXPECT_FALSE(std::filesystem::exists(temp));
-  EXPECT_EQ(RunOn(dialog, temp, temp), CSearchCommand::Outcome::InputFailed);
+  EXPECT_FALSE(RunSearch(dialog, temp, temp));
   EXPECT_TRUE(dialog.Items().empty());
   EXPECT_EQ(dialog.messages.back(), "Unable to open selected file.");
 }
@@ -125,7 +120,7 @@ TEST(SearchCommand, BaseRuleIsShownInTheEdit) {
   for (const auto& c : cases) {
     RecordingDialog dialog;
     dialog.baseEdit = c.edit;
-    RunOn(dialog, input);
+    RunSearch(dialog, input, {});
     EXPECT_EQ(dialog.base, c.base);
     EXPECT_EQ(dialog.baseEdit, c.base);
     const bool shown =
@@ -141,7 +136,7 @@ TEST(SearchCommand, CapMessageComesBeforeDone) {
   for (int i = 0; i < 1100; ++i) line += "http://a ";
   RecordingDialog dialog;
   dialog.removeDups = false;
-  RunOn(dialog, dir.Write("cap.txt", line + "\n"));
+  RunSearch(dialog, dir.Write("cap.txt", line + "\n"), {});
   ASSERT_EQ(dialog.messages.size(), 2u);
   EXPECT_EQ(dialog.messages[0], kCapMessage);
   EXPECT_EQ(dialog.icons[0], MessageIcon::Error);
@@ -156,7 +151,7 @@ TEST(SearchCommand, ANamedPipeIsSearched) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "http://piped/\n"; });
   RecordingDialog dialog;
-  EXPECT_EQ(RunOn(dialog, fifo), CSearchCommand::Outcome::Done);
+  EXPECT_TRUE(RunSearch(dialog, fifo, {}));
   writer.join();
   EXPECT_EQ(dialog.Items(), Strings{"http://piped/"});
   EXPECT_EQ(dialog.messages, Strings{"Done searching the file."});
@@ -174,7 +169,7 @@ TEST(SearchCommand, AFileCutShortWhileReadEndsWithItsMessage) {
   dialog.onPos = [&](int pos) {
     if (pos > 0 && !cut) cut = ::truncate(path.c_str(), 10) == 0;
   };
-  EXPECT_EQ(RunOn(dialog, path), CSearchCommand::Outcome::InputFailed);
+  EXPECT_FALSE(RunSearch(dialog, path, {}));
   EXPECT_TRUE(cut);
   EXPECT_EQ(dialog.messages, Strings{std::string(kInputChangedMessage)});
   EXPECT_EQ(dialog.icons[0], MessageIcon::Error);
