@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
+#include <string>
 
 #include "extract/LinkList.h"
 #include "framework/BrowserAddress.h"
@@ -27,21 +28,14 @@ LinkListActions::LinkListActions(QTreeView& view, const LinkList& links)
   viewport_->installEventFilter(this);
   view_.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&view_, &QWidget::customContextMenuRequested, this, &LinkListActions::ShowContextMenu);
-  connect(&view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) Open(static_cast<std::size_t>(index.row()));
-  });
+  connect(&view_, &QAbstractItemView::doubleClicked, this, &LinkListActions::Open);
+  // A slice at every turn of the event loop, until the copy is whole.
+  connect(&copyTimer_, &QTimer::timeout, this, &LinkListActions::CopySlice);
 }
 
-struct LinkListActions::CopyJob {
-  RowRanges ranges;
-  std::size_t range = 0;  // the range being copied
-  std::size_t next = 0;   // its next row
-  bool first = true;
-  QString text;
-  unsigned long long version = 0;  // the list's, when the copy began
-};
-
-LinkListActions::~LinkListActions() { EndCopy(); }
+LinkListActions::~LinkListActions() {
+  if (Copying()) EndCopy();
+}
 
 LinkListActions::RowRanges LinkListActions::SelectedRanges() const {
   RowRanges ranges;
@@ -66,101 +60,54 @@ LinkListActions::RowRanges LinkListActions::SelectedRanges() const {
   return merged;
 }
 
-std::vector<std::size_t> LinkListActions::SelectedRows() const {
-  std::vector<std::size_t> rows;
-  for (const auto& [first, last] : SelectedRanges())
-    for (std::size_t row = first; row <= last; ++row) rows.push_back(row);
-  return rows;
-}
-
-void LinkListActions::Copy(const std::vector<std::size_t>& rows) {
-  RowRanges ranges;
-  for (std::size_t row : rows) {
-    if (row >= links_.GetItemCount()) continue;
-    if (!ranges.empty() && ranges.back().second + 1 == row)
-      ranges.back().second = row;
-    else
-      ranges.emplace_back(row, row);
-  }
-  StartCopy(std::move(ranges));
-}
-
 void LinkListActions::CopyAll() {
-  if (links_.GetItemCount() == 0) return;
-  StartCopy({{0, links_.GetItemCount() - 1}});
+  if (links_.GetItemCount() > 0) StartCopy({{0, links_.GetItemCount() - 1}});
 }
 
 void LinkListActions::StartCopy(RowRanges ranges) {
   if (ranges.empty()) return;
-  // A new copy takes the place of one still being built.
-  copy_ = std::make_unique<CopyJob>();
-  copy_->ranges = std::move(ranges);
-  copy_->version = links_.Version();
-  if (CopySlice()) return;
-  if (!busyCursor_) {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    busyCursor_ = true;
-  }
-  ScheduleCopy();
+  if (!Copying()) QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::reverse(ranges.begin(), ranges.end());  // taken from the back
+  copyRanges_ = std::move(ranges);
+  copyNext_ = copyRanges_.back().first;
+  copyText_.clear();
+  copyVersion_ = links_.Version();
+  CopySlice();
+  if (Copying()) copyTimer_.start(0);
 }
 
-void LinkListActions::ScheduleCopy() {
-  // One slice waits in the event queue at a time, also when a new copy replaced the last.
-  if (copyScheduled_) return;
-  copyScheduled_ = true;
-  QMetaObject::invokeMethod(this, &LinkListActions::ContinueCopy, Qt::QueuedConnection);
-}
-
-bool LinkListActions::CopySlice() {
-  CopyJob& job = *copy_;
-  std::size_t budget = copySlice_;
-  while (job.range < job.ranges.size() && budget > 0) {
-    const auto [first, last] = job.ranges[job.range];
-    if (job.next < first) job.next = first;
-    for (; job.next <= last && budget > 0; ++job.next, --budget) {
-      if (!job.first) job.text += QLatin1Char('\n');
-      job.first = false;
-      job.text += DisplayText(links_.GetItemText(job.next));
-    }
-    if (job.next > last) ++job.range;
-  }
-  if (job.range < job.ranges.size()) return false;
-  QApplication::clipboard()->setText(job.text);
-  EndCopy();
-  return true;
-}
-
-void LinkListActions::ContinueCopy() {
-  copyScheduled_ = false;
-  if (!copy_) return;
+void LinkListActions::CopySlice() {
   // The list changed under the copy: what it had taken is no longer what was selected.
-  if (copy_->version != links_.Version()) {
+  if (copyVersion_ != links_.Version()) {
     EndCopy();
     return;
   }
-  if (!CopySlice()) ScheduleCopy();
+  for (std::size_t budget = copySlice_; budget > 0 && Copying(); --budget) {
+    copyText_ += DisplayText(links_.GetItemText(copyNext_));
+    copyText_ += QLatin1Char('\n');
+    if (copyNext_++ == copyRanges_.back().second) {
+      copyRanges_.pop_back();
+      if (Copying()) copyNext_ = copyRanges_.back().first;
+    }
+  }
+  if (Copying()) return;
+  copyText_.chop(1);
+  QApplication::clipboard()->setText(copyText_);
+  EndCopy();
 }
 
 void LinkListActions::EndCopy() {
-  copy_.reset();
-  if (busyCursor_) {
-    QApplication::restoreOverrideCursor();
-    busyCursor_ = false;
-  }
+  copyRanges_.clear();
+  copyText_ = QString();
+  copyTimer_.stop();
+  QApplication::restoreOverrideCursor();
 }
 
-void LinkListActions::Open(std::size_t row) const {
-  if (row >= links_.GetItemCount()) return;
-  const std::string link(links_.GetItemText(row));
+void LinkListActions::Open(const QModelIndex& index) const {
+  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= links_.GetItemCount()) return;
+  const std::string link(links_.GetItemText(static_cast<std::size_t>(index.row())));
   // A "javascript:" or "file:" link found on a page is not run.
   if (!IsBrowserAddress(link) || !ShellOpen(BrowserAddress(link))) MessageBeep();
-}
-
-bool LinkListActions::OpenCurrent() const {
-  const QModelIndex current = view_.currentIndex();
-  if (!current.isValid()) return false;
-  Open(static_cast<std::size_t>(current.row()));
-  return true;
 }
 
 QMenu* LinkListActions::MakeContextMenu(QWidget* parent) {
@@ -168,18 +115,17 @@ QMenu* LinkListActions::MakeContextMenu(QWidget* parent) {
   const bool any = links_.GetItemCount() > 0;
   const RowRanges selected = SelectedRanges();
   QAction* copy =
-      menu->addAction(QString::fromLatin1(kCopy), [this, selected] { StartCopy(selected); });
+      menu->addAction(QStringLiteral("&Copy"), [this, selected] { StartCopy(selected); });
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(!selected.empty());
-  menu->addAction(QString::fromLatin1(kCopyAll), [this] { CopyAll(); })->setEnabled(any);
+  menu->addAction(QStringLiteral("Copy &all"), this, &LinkListActions::CopyAll)->setEnabled(any);
   const QModelIndex current = view_.currentIndex();
-  QAction* open = menu->addAction(QString::fromLatin1(kOpen), [this, current] {
-    if (current.isValid()) Open(static_cast<std::size_t>(current.row()));
-  });
-  open->setEnabled(current.isValid() &&
+  menu->addAction(QStringLiteral("&Open in browser"), [this, current] { Open(current); })
+      ->setEnabled(current.isValid() &&
                    static_cast<std::size_t>(current.row()) < links_.GetItemCount());
   menu->addSeparator();
-  QAction* all = menu->addAction(QString::fromLatin1(kSelectAll), [this] { view_.selectAll(); });
+  QAction* all =
+      menu->addAction(QStringLiteral("Select a&ll"), &view_, &QAbstractItemView::selectAll);
   all->setShortcut(QKeySequence::SelectAll);
   all->setEnabled(any);
   return menu;
@@ -238,33 +184,28 @@ bool LinkListActions::eventFilter(QObject* watched, QEvent* event) {
     ShowContextMenuAtCurrent();
     return true;
   }
-  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-                      (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-    if (menu) {
-      event->accept();
-      if (event->type() == QEvent::KeyPress) ShowContextMenuAtCurrent();
-      return true;
-    }
-    // While an item is edited in place its editor has the keys, not the view.
-    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    const bool copy = key->matches(QKeySequence::Copy);
-    if (!enter && !copy) return false;
-    // Claimed here, so that neither the dialog's default button nor a shortcut takes it.
-    if (event->type() == QEvent::ShortcutOverride) {
-      event->accept();
-      return true;
-    }
-    if (copy)
-      StartCopy(SelectedRanges());
-    else if (!OpenCurrent())
-      return false;
-    return true;
-  }
-  return false;
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                    (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+  // While an item is edited in place its editor has the keys, not the view.
+  const bool enter =
+      (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+  const bool copy = key->matches(QKeySequence::Copy);
+  if (!menu && !enter && !copy) return false;
+  // Claimed here, so that neither the dialog's default button nor a shortcut takes it.
+  event->accept();
+  if (event->type() == QEvent::ShortcutOverride) return true;
+  if (menu)
+    ShowContextMenuAtCurrent();
+  else if (copy)
+    StartCopy(SelectedRanges());
+  else if (view_.currentIndex().isValid())
+    Open(view_.currentIndex());
+  else
+    return false;
+  return true;
 }
 
 }  // namespace linkrake

@@ -135,7 +135,7 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
     byText["&Open in browser"]->trigger();
     EXPECT_EQ(shell.opened, (Texts{"http://b.example/two"}));
     byText["Select a&ll"]->trigger();
-    EXPECT_EQ(actions->SelectedRows().size(), 4u);
+    EXPECT_EQ(View(d).selectionModel()->selectedRows().size(), 4);
   });
 }
 
@@ -160,7 +160,8 @@ TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
     // A new copy takes the place of one still being built.
     actions.CopyAll();
     ASSERT_TRUE(actions.Copying());
-    actions.Copy({1});
+    Select(d, {1});
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(actions.Copying());
     QApplication::processEvents();
     EXPECT_EQ(Clipboard(), "http://a.example/one");
