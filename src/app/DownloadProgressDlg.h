@@ -1,12 +1,17 @@
 #pragma once
-// The small window a download shows while it runs: what is being read, the bytes received so
-// far, and a Cancel button (Escape and the close box cancel too). It stays until the download
-// has really ended, so that nothing outlives the command that started it.
+// A page fetch on a thread of its own, so that the window keeps painting while it runs and the
+// user can stop it: after a short delay a small window shows what is being read, the bytes
+// received so far, and a Cancel button (Escape and the close box cancel too). It stays until
+// the download has really ended, so that nothing outlives the command that started it.
 #include <QDialog>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "sources/OpenUrlCommand.h"
 
 class QLabel;
 class QPushButton;
@@ -47,5 +52,10 @@ class DownloadProgressDlg : public QDialog {
   QPushButton* cancel_ = nullptr;
   QTimer poll_;
 };
+
+// Runs `work` and returns once it has ended, whichever way.
+PageFetch FetchShowingProgress(QWidget* owner, const std::string& address,
+                               std::chrono::milliseconds progressDelay,
+                               const std::function<PageFetch(const DownloadProgressHook&)>& work);
 
 }  // namespace linkrake

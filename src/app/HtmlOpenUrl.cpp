@@ -6,10 +6,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <string>
 
-#include "app/BackgroundFetch.h"
+#include "app/DownloadProgressDlg.h"
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
 #include "extract/BaseRule.h"
@@ -30,38 +31,6 @@ void PauseShowingWindow(std::chrono::milliseconds pause) {
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// What the command changes before its download, put back as it was when the user cancels it.
-struct WindowSnapshot {
-  bool searchEnabled = false;
-  bool baseEditEnabled = false;
-  QString label;
-  QString baseEdit;
-  QString excludeEdit;
-  std::string base;
-  std::string exclude;
-};
-
-// Disabling the search button while it has the focus moves the focus on to Exit, where the
-// next Enter, meant to search the page, would end the program. Once the command is over, the
-// focus goes back to the control that had it, or to `fallback` when that one stays disabled.
-class FocusReturns {
- public:
-  FocusReturns(QWidget& window, QWidget* fallback)
-      : before_(window.focusWidget()), fallback_(fallback) {}
-  ~FocusReturns() {
-    if (before_ && before_->isEnabled())
-      before_->setFocus();
-    else if (before_ && fallback_ && fallback_->isEnabled())
-      fallback_->setFocus();
-  }
-  FocusReturns(const FocusReturns&) = delete;
-  FocusReturns& operator=(const FocusReturns&) = delete;
-
- private:
-  QPointer<QWidget> before_;
-  QPointer<QWidget> fallback_;
-};
-
 }  // namespace
 
 void CExtractDlg::OnHtmlOpenUrl() {
@@ -74,14 +43,24 @@ void CExtractDlg::OnHtmlOpenUrl() {
 
 void CExtractDlg::OpenAddress(const std::string& chosen) {
   const OpenUrlSettings settings = CurrentOpenUrlSettings();
-  const WindowSnapshot before{m_searchButton->isEnabled(),
-                              m_baseEdit->isEnabled(),
-                              m_baseLabel->text(),
-                              m_baseEdit->text(),
-                              m_excludeEdit->text(),
-                              m_strBase,
-                              m_strExclude};
-  const FocusReturns focus(*this, m_baseEdit);
+  // Disabling the search button while it has the focus moves the focus on to Exit, where the
+  // next Enter, meant to search the page, would end the program. Once the command is over, the
+  // focus goes back to the control that had it, or to the base edit when that one stays off.
+  const QPointer<QWidget> focus = focusWidget();
+  const auto returnFocus = qScopeGuard([&] {
+    if (focus && focus->isEnabled())
+      focus->setFocus();
+    else if (focus && m_baseEdit->isEnabled())
+      m_baseEdit->setFocus();
+  });
+  // What the command changes before its download, put back when the user cancels it.
+  const bool searchEnabled = m_searchButton->isEnabled();
+  const bool baseEditEnabled = m_baseEdit->isEnabled();
+  const QString label = m_baseLabel->text();
+  const QString baseEdit = m_baseEdit->text();
+  const QString excludeEdit = m_excludeEdit->text();
+  const std::string base = m_strBase;
+  const std::string exclude = m_strExclude;
 
   m_searchButton->setEnabled(false);
   m_baseLabel->setText(QString());
@@ -107,13 +86,13 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
       });
   if (fetch.cancelled) {
     // As if the command had not run; only the recent address stays recorded.
-    m_searchButton->setEnabled(before.searchEnabled);
-    m_baseEdit->setEnabled(before.baseEditEnabled);
-    m_baseLabel->setText(before.label);
-    m_strBase = before.base;
-    m_strExclude = before.exclude;
-    m_baseEdit->setText(before.baseEdit);
-    m_excludeEdit->setText(before.excludeEdit);
+    m_searchButton->setEnabled(searchEnabled);
+    m_baseEdit->setEnabled(baseEditEnabled);
+    m_baseLabel->setText(label);
+    m_strBase = base;
+    m_strExclude = exclude;
+    m_baseEdit->setText(baseEdit);
+    m_excludeEdit->setText(excludeEdit);
     UpdateWindow();
     return;
   }

@@ -199,7 +199,7 @@ std::ostream& operator<<(std::ostream& out, const MainState& s) {
              << s.label << "\", base \"" << s.base << "\", input \"" << s.inputPath << "\"}";
 }
 
-MainState StateOf(const CExtractDlg& main) {
+MainState StateOf(CExtractDlg& main) {
   MainState s;
   const QWidget* search = main.GetDlgItem(IDC_SEARCH);
   const QWidget* edit = main.GetDlgItem(IDC_BASE_EDIT);
