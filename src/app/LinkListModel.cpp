@@ -9,28 +9,19 @@
 
 namespace linkrake {
 
-LinkListModel::LinkListModel(const LinkList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {
-  rows_ = static_cast<int>(std::min<std::size_t>(list_.GetItemCount(), INT_MAX));
-  version_ = list_.Version();
-}
-
-void LinkListModel::SetColumn(bool present) { Reset(present); }
-
-void LinkListModel::Refresh() {
-  if (version_ != list_.Version() ||
-      static_cast<std::size_t>(rows_) != std::min<std::size_t>(list_.GetItemCount(), INT_MAX)) {
-    Reset(hasColumn_);
-  }
-}
-
-void LinkListModel::Reset(bool hasColumn) {
+void LinkListModel::SetColumn(bool present) {
   beginResetModel();
-  hasColumn_ = hasColumn;
+  hasColumn_ = present;
   // A view holds its rows as int; beyond that the list goes on but cannot be shown.
   rows_ = static_cast<int>(std::min<std::size_t>(list_.GetItemCount(), INT_MAX));
   version_ = list_.Version();
   endResetModel();
+}
+
+void LinkListModel::Refresh() {
+  if (version_ != list_.Version() ||
+      static_cast<std::size_t>(rows_) != std::min<std::size_t>(list_.GetItemCount(), INT_MAX))
+    SetColumn(hasColumn_);
 }
 
 int LinkListModel::rowCount(const QModelIndex& parent) const {
@@ -61,7 +52,5 @@ Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
-
-bool LinkListModel::setData(const QModelIndex&, const QVariant&, int) { return false; }
 
 }  // namespace linkrake

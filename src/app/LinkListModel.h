@@ -1,7 +1,8 @@
 #pragma once
 // The link list as the list view shows it: a window onto the search's LinkList, with the one
 // column "Address" that every search takes away and puts back. Millions of links cost the view
-// nothing until their rows scroll into sight.
+// nothing until their rows scroll into sight. An item's text can be edited in place, but
+// nothing takes the edit: it is dropped.
 #include <QAbstractTableModel>
 
 #include "extract/LinkList.h"
@@ -14,8 +15,9 @@ class LinkListModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnWidth = 500;
 
-  explicit LinkListModel(const LinkList& list, QObject* parent = nullptr);
+  explicit LinkListModel(const LinkList& list) : list_(list) {}
 
+  // Takes in the list as it is now, with or without its column.
   void SetColumn(bool present);
   // Takes in whatever changed in the list since the last refresh.
   void Refresh();
@@ -26,12 +28,8 @@ class LinkListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // An item's text can be edited in place, but nothing takes the edit: it is dropped.
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
-  void Reset(bool hasColumn);
-
   const LinkList& list_;
   bool hasColumn_ = false;
   // What the view was last told; the list itself may have moved on during a search.

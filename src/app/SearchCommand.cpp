@@ -10,18 +10,6 @@
 namespace linkrake {
 namespace {
 
-// The engine's events shown in the dialog: its bar, and the cap as a message box.
-class DialogEvents : public ISearchEvents {
- public:
-  explicit DialogEvents(ISearchDialog& dialog) : dialog_(dialog) {}
-  void SetRange(int low, int high) override { dialog_.SetRange(low, high); }
-  void SetPos(int pos) override { dialog_.SetPos(pos); }
-  void OnLineCapped() override { dialog_.ShowMessage(kCapMessage, MessageIcon::Error); }
-
- private:
-  ISearchDialog& dialog_;
-};
-
 // Goes at the end of every search; it may well not exist, and nobody needs to hear about that.
 void RemoveTempFile(const std::string& path) {
   std::error_code ignored;
@@ -37,8 +25,7 @@ bool FailureEnd(ISearchDialog& dialog, std::string_view message, MessageIcon ico
 
 }  // namespace
 
-bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::string& tempPath,
-               SearchOptions tuning) {
+bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::string& tempPath) {
   LinkList& list = dialog.List();
   list.DeleteAllItems();
   dialog.SetColumn(false);
@@ -53,16 +40,11 @@ bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::s
   if (ApplyBaseRule(dialog.Base())) dialog.UpdateData(false);
   dialog.SetColumn(true);
 
-  const SearchOptions choices = dialog.Choices();
-  SearchOptions options = std::move(tuning);
-  options.passes = choices.passes;
+  SearchOptions options = dialog.Choices();
   options.base = dialog.Base();
-  options.removeDuplicates = choices.removeDuplicates;
-  options.excludeOn = choices.excludeOn;
   options.exclusion = dialog.Exclude();
   options.watchProgress = true;
-  DialogEvents events(dialog);
-  CSearchEngine engine(std::move(options), events);
+  CSearchEngine engine(std::move(options), dialog);
   const SearchResult result = engine.Run(input, list);
   input = SearchInput();  // a file still open cannot be removed everywhere
   if (result.status != SearchStatus::Done) {

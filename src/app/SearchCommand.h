@@ -12,8 +12,10 @@ namespace linkrake {
 // What a search needs of the main dialog: its list with its one column, its progress bar and
 // count display, its option controls, its two text members with their data exchange, and its
 // message boxes.
-class ISearchDialog : public IMessageSink, public IProgressBar {
+class ISearchDialog : public IMessageSink, public ISearchEvents {
  public:
+  // The cap of links in one line shows as a message box.
+  void OnLineCapped() override { ShowMessage(kCapMessage, MessageIcon::Error); }
   virtual LinkList& List() = 0;
   // The list's only column, "Address": taken away at the start of every search, put back once
   // the input has opened.
@@ -30,9 +32,7 @@ class ISearchDialog : public IMessageSink, public IProgressBar {
 // One click of the search button: empties the list, opens the input once, completes the base,
 // lets the engine search, shows the count and says it is done; then the temporary download
 // file (tempPath, empty for none) goes. A search that cannot finish leaves the list empty,
-// says why and returns false. tuning gives the engine's threads and chunk size (tests make
-// chunks small).
-bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::string& tempPath,
-               SearchOptions tuning = {});
+// says why and returns false.
+bool RunSearch(ISearchDialog& dialog, const std::string& inputPath, const std::string& tempPath);
 
 }  // namespace linkrake
