@@ -112,6 +112,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
   for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
     palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
   view.setPalette(palette);
+  new LinkListActions(view, m_linkList);
 
   connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
   connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
@@ -160,12 +161,6 @@ CExtractDlg::~CExtractDlg() {
   linkListView_->setModel(nullptr);
 }
 
-QAction* CExtractDlg::MenuCommand(int id) const {
-  for (QAction* action : GetMenuBar()->findChildren<QAction*>())
-    if (action->data().toInt() == id) return action;
-  return nullptr;
-}
-
 bool CExtractDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
     m_strBase = m_baseEdit->text().toUtf8().toStdString();
@@ -200,7 +195,6 @@ bool CExtractDlg::OnInitDialog() {
   // The view shows the results; its column "Address" comes with the first search.
   linkListView_->setModel(linkModel_.get());
   linkListView_->header()->setStretchLastSection(false);
-  if (!linkActions_) linkActions_ = new LinkListActions(*linkListView_, m_linkList);
   // The two controls without a label of their own.
   linkListView_->setAccessibleName(QStringLiteral("Links"));
   m_progress->setAccessibleName(QStringLiteral("Search progress"));

@@ -13,7 +13,6 @@
 #include "extract/LinkList.h"
 #include "framework/CDialog.h"
 
-class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,10 +48,6 @@ class CExtractDlg : public CDialog, private ISearchDialog {
   const char* TempPath() const { return m_szTempPath; }
   std::string& Base() override { return m_strBase; }
   std::string& Exclude() override { return m_strExclude; }
-  // The list's copy, open and menu actions.
-  LinkListActions* ListActions() const { return linkActions_; }
-  // The menu command with `id` (ID_FILE_OPEN, ...), or nullptr.
-  QAction* MenuCommand(int id) const;
 
   // true: the base location and exclusion edits into m_strBase and m_strExclude; false: both
   // members into both edits.
@@ -115,7 +110,6 @@ class CExtractDlg : public CDialog, private ISearchDialog {
   QTreeView* linkListView_;
   LinkList m_linkList;
   std::unique_ptr<LinkListModel> linkModel_;
-  LinkListActions* linkActions_ = nullptr;  // belongs to the view
   std::string m_strBase;
   std::string m_strExclude;
   QRadioButton* m_ftpRadio;

@@ -38,8 +38,6 @@ COpenUrlDlg::COpenUrlDlg(QWidget* parent)
   m_cbUrl->resize(m_cbUrl->width(), m_cbUrl->sizeHint().height());
 }
 
-COpenUrlDlg::~COpenUrlDlg() = default;
-
 bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
     m_strUrl = m_cbUrl->currentText().toUtf8().toStdString();
@@ -63,7 +61,12 @@ bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
 
 bool COpenUrlDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  LoadRecentUrls();
+  CRegistryAccess registry;
+  for (const std::string& address : RecentUrlStore(registry).Load())
+    m_cbUrl->addItem(DisplayText(address));
+  // Adding the first item to an empty list selects it; the user starts from an empty field.
+  m_cbUrl->setCurrentIndex(-1);
+  m_cbUrl->setEditText(QString());
   return true;
 }
 
@@ -74,21 +77,10 @@ void COpenUrlDlg::OnDestroy() {
   RecordRecentUrl(m_strUrl);
 }
 
-void COpenUrlDlg::LoadRecentUrls() {
-  CRegistryAccess registry;
-  RecentUrlStore store(registry);
-  for (const std::string& address : store.Load()) m_cbUrl->addItem(DisplayText(address));
-  // Adding the first item to an empty list selects it; the user starts from an empty field.
-  m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(QString());
-}
-
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
-  RecentUrlStore store(registry);
-  if (store.Save(address) == RecentUrlSaveResult::Failed) {
+  if (RecentUrlStore(registry).Save(address) == RecentUrlSaveResult::Failed)
     AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
-  }
 }
 
 }  // namespace linkrake

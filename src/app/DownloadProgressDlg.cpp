@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr int kAddressWidth = 360;
 constexpr int kPollMs = 50;
+
+// "12,345 bytes received"
+QString ReceivedText(std::uint64_t bytes) {
+  return QLocale(QLocale::English).toString(static_cast<qulonglong>(bytes)) +
+         (bytes == 1 ? QStringLiteral(" byte received") : QStringLiteral(" bytes received"));
+}
 
 // Until the progress window is up, the window paints but takes no input: a click or a key
 // must not start another command meanwhile, nor arrive once the download is over. Escape and
@@ -58,13 +65,6 @@ class HoldInput : public QObject {
 
 }  // namespace
 
-std::string DownloadProgressDlg::ReceivedText(std::uint64_t bytes) {
-  std::string digits = std::to_string(bytes);
-  for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), 1, ',');
-  return digits + (bytes == 1 ? " byte received" : " bytes received");
-}
-
 DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadShared& shared,
                                          QWidget* parent)
     : QDialog(parent), shared_(shared) {
@@ -81,7 +81,7 @@ DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadSha
                                                kAddressWidth));
   what->setToolTip(Qt::convertFromPlainText(shown));
   layout->addWidget(what);
-  bytes_ = new QLabel(DisplayText(ReceivedText(0)), this);
+  bytes_ = new QLabel(ReceivedText(0), this);
   layout->addWidget(bytes_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -98,15 +98,13 @@ DownloadProgressDlg::DownloadProgressDlg(const std::string& address, DownloadSha
   poll_.start(kPollMs);
 }
 
-std::string DownloadProgressDlg::BytesText() const { return bytes_->text().toStdString(); }
-
 void DownloadProgressDlg::reject() {
   if (shared_.done) {
     QDialog::reject();
     return;
   }
   shared_.cancel = true;
-  bytes_->setText(QString::fromLatin1(kCancelling));
+  bytes_->setText(QStringLiteral("Cancelling..."));
   cancel_->setEnabled(false);
 }
 
@@ -116,7 +114,7 @@ void DownloadProgressDlg::Poll() {
     done(shared_.cancel ? Rejected : Accepted);
     return;
   }
-  if (!shared_.cancel) bytes_->setText(DisplayText(ReceivedText(shared_.received)));
+  if (!shared_.cancel) bytes_->setText(ReceivedText(shared_.received));
 }
 
 PageFetch FetchShowingProgress(QWidget* owner, const std::string& address,

@@ -29,16 +29,8 @@ class DownloadProgressDlg : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr char kCancelling[] = "Cancelling...";
-
   DownloadProgressDlg(const std::string& address, DownloadShared& shared,
                       QWidget* parent = nullptr);
-
-  // "12,345 bytes received"
-  static std::string ReceivedText(std::uint64_t bytes);
-
-  QPushButton* CancelButton() const { return cancel_; }
-  std::string BytesText() const;
 
  public slots:
   // Asks the download to stop; the window closes once it has.

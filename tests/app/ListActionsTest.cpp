@@ -110,7 +110,7 @@ TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
 
 TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions* actions = d.ListActions();
+    LinkListActions* actions = View(d).findChild<LinkListActions*>();
     ASSERT_NE(actions, nullptr);
     View(d).setCurrentIndex(Row(d, 2));
     Select(d, {1});
@@ -143,7 +143,7 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
 // handling its events; the clipboard gets the text once it is whole.
 TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions& actions = *d.ListActions();
+    LinkListActions& actions = *View(d).findChild<LinkListActions*>();
     actions.SetCopySlice(1);
     QTreeView& view = View(d);
     view.setFocus();

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -319,7 +320,8 @@ class OpenUrlCommandTest : public ::testing::Test {
           break;
       }
     });
-    main.MenuCommand(ID_HTML_OPEN_URL)->trigger();
+    for (QAction* action : main.GetMenuBar()->findChildren<QAction*>())
+      if (action->data().toInt() == ID_HTML_OPEN_URL) action->trigger();
   }
 
   // Clicks the search button and gives back the links listed.
@@ -667,18 +669,17 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     std::string bytesShown;
     kit_.OnNextModalWidget<DownloadProgressDlg>([&](DownloadProgressDlg& progress) {
       // Some bytes arrive and are shown before the user gives up.
+      QLabel* bytes = progress.findChildren<QLabel*>().back();
       QElapsedTimer waited;
       waited.start();
-      while (progress.BytesText() == DownloadProgressDlg::ReceivedText(0) &&
-             waited.elapsed() < 5'000)
-        QTest::qWait(20);
-      bytesShown = progress.BytesText();
+      while (bytes->text() == "0 bytes received" && waited.elapsed() < 5'000) QTest::qWait(20);
+      bytesShown = bytes->text().toStdString();
       switch (GetParam()) {
         case StopBy::Escape:
           QTest::keyClick(&progress, Qt::Key_Escape);
           break;
         case StopBy::CancelButton:
-          QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+          QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
           break;
         case StopBy::CloseBox:
           progress.close();
@@ -690,7 +691,7 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     OpenUrl(main, typed, CloseBy::Ok);
     EXPECT_LT(clock.elapsed(), 5'000);
     EXPECT_TRUE(bytesShown.ends_with(" received")) << bytesShown;
-    EXPECT_NE(bytesShown, DownloadProgressDlg::ReceivedText(0));
+    EXPECT_NE(bytesShown, "0 bytes received");
 
     EXPECT_EQ(StateOf(main), before);
     EXPECT_EQ(testing::WidgetText(main.GetDlgItem(IDC_EXCLUDE_EDIT)), "typed, not yet read");
