@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +31,7 @@
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
 #include "app/IconPlacement.h"
-#include "app/LinkListActions.h"
-#include "app/LinkListModel.h"
+#include "app/LinkListView.h"
 #include "extract/LinkKinds.h"
 #include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
@@ -73,8 +71,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
       m_ahrefRadio(NewRadio("ahref", ClientArea())),
       m_searchButton(new QPushButton(QStringLiteral("Linkrake"), ClientArea())),
       m_baseEdit(new QLineEdit(ClientArea())),
-      linkListView_(new QTreeView(ClientArea())),
-      linkModel_(std::make_unique<LinkListModel>(m_linkList)),
+      linkListView_(new LinkListView(m_linkList, ClientArea())),
       m_ftpRadio(NewRadio("ftp", ClientArea())),
       m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
   QWidget* client = ClientArea();
@@ -95,24 +92,6 @@ CExtractDlg::CExtractDlg(QWidget* parent)
   for (QRadioButton* radio : {m_ahrefRadio, m_httpRadio, m_ftpRadio, m_allRadio})
     kinds->addButton(radio);
   KeyboardRadioGroup(*kinds);
-
-  // A flat report of one column that sorts nothing itself (the list keeps its order); rows of
-  // one height let the view scroll millions of them. An item's text may be edited in place.
-  QTreeView& view = *linkListView_;
-  view.setRootIsDecorated(false);
-  view.setItemsExpandable(false);
-  view.setUniformRowHeights(true);
-  view.setAllColumnsShowFocus(true);
-  view.setSelectionBehavior(QAbstractItemView::SelectRows);
-  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-  view.header()->setSectionsClickable(false);
-  view.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  // The selection shows as well while the list has no focus.
-  QPalette palette = view.palette();
-  for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-    palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
-  view.setPalette(palette);
-  new LinkListActions(view, m_linkList);
 
   connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
   connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
@@ -156,10 +135,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
         bar);
 }
 
-CExtractDlg::~CExtractDlg() {
-  // The view must not outlive the model it shows.
-  linkListView_->setModel(nullptr);
-}
+CExtractDlg::~CExtractDlg() = default;
 
 bool CExtractDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
@@ -192,9 +168,6 @@ bool CExtractDlg::OnInitDialog() {
   m_baseEdit->setEnabled(false);
   MakeTempPath();
 
-  // The view shows the results; its column "Address" comes with the first search.
-  linkListView_->setModel(linkModel_.get());
-  linkListView_->header()->setStretchLastSection(false);
   // The two controls without a label of their own.
   linkListView_->setAccessibleName(QStringLiteral("Links"));
   m_progress->setAccessibleName(QStringLiteral("Search progress"));
@@ -346,12 +319,12 @@ void CExtractDlg::dropEvent(QDropEvent* event) {
 
 void CExtractDlg::OnSearch() {
   RunSearch(*this, m_strInputPath, m_szTempPath);
-  linkModel_->Refresh();
+  linkListView_->Refresh();
 }
 
 void CExtractDlg::ShowMessage(std::string_view text, MessageIcon icon) {
   // The box runs its own loop: let the list show what the run has found so far behind it.
-  linkModel_->Refresh();
+  linkListView_->Refresh();
   const BoxIcon boxIcon = icon == MessageIcon::Error         ? BoxIcon::Error
                           : icon == MessageIcon::Information ? BoxIcon::Information
                           : icon == MessageIcon::Question    ? BoxIcon::Question
@@ -359,10 +332,7 @@ void CExtractDlg::ShowMessage(std::string_view text, MessageIcon icon) {
   AfxMessageBox(std::string(text), BoxType(BoxButtons::Ok, boxIcon));
 }
 
-void CExtractDlg::SetColumn(bool present) {
-  linkModel_->SetColumn(present);
-  if (present) linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
-}
+void CExtractDlg::SetColumn(bool present) { linkListView_->SetColumn(present); }
 
 SearchOptions CExtractDlg::Choices() {
   SearchOptions choices;

@@ -20,13 +20,11 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 
 namespace linkrake {
 
 class CFileDialog;
-class LinkListActions;
-class LinkListModel;
+class LinkListView;
 class PrivateTempFolder;
 
 // Room for the temporary file's path and its terminating NUL.
@@ -106,10 +104,9 @@ class CExtractDlg : public CDialog, private ISearchDialog {
   QRadioButton* m_ahrefRadio;
   QPushButton* m_searchButton;
   QLineEdit* m_baseEdit;
-  // The list view and the results it shows: the view is a window onto m_linkList.
-  QTreeView* linkListView_;
+  // The results, and the list view that is a window onto them.
   LinkList m_linkList;
-  std::unique_ptr<LinkListModel> linkModel_;
+  LinkListView* linkListView_;
   std::string m_strBase;
   std::string m_strExclude;
   QRadioButton* m_ftpRadio;

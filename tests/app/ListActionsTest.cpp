@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "MainDialogDriver.h"
-#include "app/LinkListActions.h"
+#include "app/LinkListView.h"
 #include "support/widgets/RecordingShell.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
@@ -110,7 +110,7 @@ TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
 
 TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions* actions = View(d).findChild<LinkListActions*>();
+    LinkListView* actions = d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
     ASSERT_NE(actions, nullptr);
     View(d).setCurrentIndex(Row(d, 2));
     Select(d, {1});
@@ -143,7 +143,7 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
 // handling its events; the clipboard gets the text once it is whole.
 TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions& actions = *View(d).findChild<LinkListActions*>();
+    LinkListView& actions = *d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
     actions.SetCopySlice(1);
     QTreeView& view = View(d);
     view.setFocus();

@@ -1,49 +1,58 @@
 #pragma once
-// What a user of a link list expects of it beyond the list itself: Ctrl+C copies the selected
-// links one a line, a context menu offers Copy, Copy all, Open in browser and Select all (also
-// from Shift+F10 and the Menu key), a double-click or Enter opens a link in the default browser,
-// and a link too long for the column shows whole in a tooltip.
+// The list of links: a flat report of one column, "Address", onto the search's LinkList, which
+// every search takes away and puts back. Millions of links cost it nothing until their rows
+// scroll into sight. Beyond the list itself: Ctrl+C copies the selected links one a line, a
+// context menu offers Copy, Copy all, Open in browser and Select all (also from Shift+F10 and
+// the Menu key), a double-click or Enter opens a link in the default browser, and a link too
+// long for the column shows whole in a tooltip.
 //
 // A copy of many links is built in slices from the event loop, so that a million links do not
 // freeze the window; the clipboard gets the text once it is whole. A copy that the list changes
 // under (a new search) is dropped, and the clipboard keeps what it had.
-#include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QTreeView>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 class QMenu;
-class QModelIndex;
-class QPoint;
-class QTreeView;
 
 namespace linkrake {
 
 class LinkList;
 
-class LinkListActions : public QObject {
+class LinkListView : public QTreeView {
   Q_OBJECT
 
  public:
+  static constexpr int kColumnWidth = 500;
   // How many links a copy takes in one go before it lets the window handle its events.
   static constexpr std::size_t kCopySlice = 50'000;
 
-  LinkListActions(QTreeView& view, const LinkList& links);
-  ~LinkListActions() override;
+  LinkListView(const LinkList& links, QWidget* parent);
+  ~LinkListView() override;
+
+  // Takes in the list as it is now, with or without its column.
+  void SetColumn(bool present);
+  // Takes in whatever changed in the list since the last refresh.
+  void Refresh();
 
   void CopyAll();
   // Whether a copy is still being built.
   bool Copying() const { return !copyRanges_.empty(); }
   void SetCopySlice(std::size_t links) { copySlice_ = links > 0 ? links : 1; }
-  // The list's context menu, for the selection and the current item as they are now.
+  // The context menu, for the selection and the current item as they are now.
   QMenu* MakeContextMenu(QWidget* parent);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  class Model;
   // Rows first to last, both included.
   using RowRanges = std::vector<std::pair<std::size_t, std::size_t>>;
 
@@ -57,16 +66,16 @@ class LinkListActions : public QObject {
   // Opens the link in the browser; beeps when it is not an http, https or ftp address or the
   // browser cannot be started.
   void Open(const QModelIndex& index) const;
-  // At `pos` in the view, or (for Shift+F10 and the Menu key) at the current item.
+  // At `pos` in the viewport; the item there becomes current, as a right click on it makes it.
   void ShowContextMenu(const QPoint& pos);
+  // For Shift+F10 and the Menu key: at the current item, else at the top of the list.
   void ShowContextMenuAtCurrent();
-  bool ShowToolTip(const QPoint& pos, const QPoint& globalPos);
+  void ShowToolTip(const QPoint& pos, const QPoint& globalPos);
 
-  QTreeView& view_;
-  QObject* viewport_;
   const LinkList& links_;
-  // The copy being built: the rows still to take (the first from copyNext_), its text so far,
-  // and the list's version when it began.
+  Model* model_;  // a child of the view, so that it outlives the view's own clean-up
+  // The copy being built: the rows still to take (from the back; the first from copyNext_),
+  // its text so far, and the list's version when it began.
   RowRanges copyRanges_;
   std::size_t copyNext_ = 0;
   QString copyText_;
