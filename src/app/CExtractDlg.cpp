@@ -4,10 +4,8 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
@@ -32,7 +31,9 @@
 #include "app/COpenUrlDlg.h"
 #include "app/IconPlacement.h"
 #include "app/LinkListView.h"
+#include "extract/BaseRule.h"
 #include "extract/LinkKinds.h"
+#include "extract/SearchInput.h"
 #include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
 #include "framework/RadioGroupKeys.h"
@@ -318,37 +319,62 @@ void CExtractDlg::dropEvent(QDropEvent* event) {
 }
 
 void CExtractDlg::OnSearch() {
-  RunSearch(*this, m_strInputPath, m_szTempPath);
-  linkListView_->Refresh();
+  const auto refresh = qScopeGuard([this] { linkListView_->Refresh(); });
+  // The message that ends the search; then the temporary download file goes. It may well not
+  // exist, and nobody needs to hear about that.
+  const auto end = [this](std::string_view message, MessageIcon icon) {
+    ShowMessage(message, icon);
+    std::error_code ignored;
+    if (m_szTempPath[0] != '\0') std::filesystem::remove(m_szTempPath, ignored);
+  };
+  m_linkList.DeleteAllItems();
+  // The list's only column, "Address", comes back once the input has opened.
+  linkListView_->SetColumn(false);
+  // Opened once, for its length and its reading both: a named pipe has only one writer.
+  SearchInput input = SearchInput::Open(m_strInputPath);
+  // The read failure keeps the usual box; the others carry the error icon.
+  if (!input.IsOpen()) return end(kOpenFailedMessage, MessageIcon::Default);
+
+  UpdateData(true);
+  if (ApplyBaseRule(m_strBase)) UpdateData(false);
+  linkListView_->SetColumn(true);
+
+  SearchOptions options;
+  // Each kind of link has its option button; "All", of no kind, runs every pass.
+  const std::pair<QRadioButton*, std::string_view> kinds[] = {
+      {m_ahrefRadio, "ahref"}, {m_httpRadio, "http"}, {m_ftpRadio, "ftp"}};
+  for (const auto& [radio, kind] : kinds)
+    if (radio->isChecked()) options.passes = Passes::Only(kind);
+  options.base = m_strBase;
+  options.removeDuplicates = m_removeDupsCheck->isChecked();
+  options.excludeOn = m_removeLinesCheck->isChecked();
+  options.exclusion = m_strExclude;
+  CSearchEngine engine(std::move(options), *this);
+  const SearchResult result = engine.Run(input, m_linkList);
+  input = SearchInput();  // a file still open cannot be removed everywhere
+  if (result.status != SearchStatus::Done) {
+    // The engine has emptied the list: no part of it may pass for the whole.
+    linkListView_->SetColumn(false);
+    return end(FailureMessage(result.status), result.status == SearchStatus::ReadFailed
+                                                  ? MessageIcon::Default
+                                                  : MessageIcon::Error);
+  }
+  m_itemCountEdit->setText(QString::number(result.count));
+  engine.FinishProgress();
+  end(kDoneMessage, MessageIcon::Default);
+  if (m_linkList.GetItemText(0).empty()) m_linkList.InsertItem(kNoLinksItem);
 }
 
 void CExtractDlg::ShowMessage(std::string_view text, MessageIcon icon) {
   // The box runs its own loop: let the list show what the run has found so far behind it.
   linkListView_->Refresh();
-  const BoxIcon boxIcon = icon == MessageIcon::Error         ? BoxIcon::Error
-                          : icon == MessageIcon::Information ? BoxIcon::Information
-                          : icon == MessageIcon::Question    ? BoxIcon::Question
-                                                             : BoxIcon::None;
-  AfxMessageBox(std::string(text), BoxType(BoxButtons::Ok, boxIcon));
+  // The search's messages carry the error icon or the usual one.
+  AfxMessageBox(
+      std::string(text),
+      BoxType(BoxButtons::Ok, icon == MessageIcon::Error ? BoxIcon::Error : BoxIcon::None));
 }
 
-void CExtractDlg::SetColumn(bool present) { linkListView_->SetColumn(present); }
-
-SearchOptions CExtractDlg::Choices() {
-  SearchOptions choices;
-  // Each kind of link has its option button; "All", of no kind, runs every pass.
-  const std::pair<QRadioButton*, std::string_view> kinds[] = {
-      {m_ahrefRadio, "ahref"}, {m_httpRadio, "http"}, {m_ftpRadio, "ftp"}};
-  for (const auto& [radio, kind] : kinds)
-    if (radio->isChecked()) choices.passes = Passes::Only(kind);
-  choices.removeDuplicates = m_removeDupsCheck->isChecked();
-  choices.excludeOn = m_removeLinesCheck->isChecked();
-  return choices;
-}
-
-void CExtractDlg::SetItemCountText(const std::string& text) {
-  m_itemCountEdit->setText(DisplayText(text));
-}
+void CExtractDlg::OnLineCapped() { ShowMessage(kCapMessage, MessageIcon::Error); }
 
 void CExtractDlg::SetRange(int low, int high) { m_progress->setRange(low, high); }
 

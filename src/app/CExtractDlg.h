@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/SearchCommand.h"
 #include "extract/LinkList.h"
+#include "extract/Messages.h"
+#include "extract/SearchEngine.h"
 #include "framework/CDialog.h"
 
 class QCheckBox;
@@ -33,7 +34,7 @@ inline constexpr std::size_t kTempPathSize = 260;
 // temporary folder.
 inline constexpr char kTempFileName[] = "_tmp_morvane";
 
-class CExtractDlg : public CDialog, private ISearchDialog {
+class CExtractDlg : public CDialog, private ISearchEvents {
   Q_OBJECT
 
  public:
@@ -44,8 +45,8 @@ class CExtractDlg : public CDialog, private ISearchDialog {
   const LinkList& Links() const { return m_linkList; }
   const std::string& InputPath() const { return m_strInputPath; }
   const char* TempPath() const { return m_szTempPath; }
-  std::string& Base() override { return m_strBase; }
-  std::string& Exclude() override { return m_strExclude; }
+  const std::string& Base() const { return m_strBase; }
+  const std::string& Exclude() const { return m_strExclude; }
 
   // true: the base location and exclusion edits into m_strBase and m_strExclude; false: both
   // members into both edits.
@@ -82,14 +83,11 @@ class CExtractDlg : public CDialog, private ISearchDialog {
   // kTempFileName; empty when the folder cannot be made or the path does not fit the buffer.
   void MakeTempPath();
 
-  // The search's view of the window.
-  void ShowMessage(std::string_view text, MessageIcon icon) override;
+  // The search's messages and its progress.
+  void ShowMessage(std::string_view text, MessageIcon icon);
+  void OnLineCapped() override;
   void SetRange(int low, int high) override;
   void SetPos(int pos) override;
-  LinkList& List() override { return m_linkList; }
-  void SetColumn(bool present) override;
-  SearchOptions Choices() override;
-  void SetItemCountText(const std::string& text) override;
 
   std::string m_strInputPath;
   char m_szTempPath[kTempPathSize] = {};
