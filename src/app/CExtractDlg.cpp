@@ -32,7 +32,7 @@
 #include "about/Uninstall.h"
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
-#include "app/DownloadProgressDlg.h"
+#include "app/BackgroundFetch.h"
 #include "app/IconPlacement.h"
 #include "app/LinkListView.h"
 #include "extract/BaseRule.h"

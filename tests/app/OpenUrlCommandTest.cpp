@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
@@ -28,7 +29,6 @@
 
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
-#include "app/DownloadProgressDlg.h"
 #include "support/widgets/WidgetText.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingMessageBox.h"
@@ -667,9 +667,16 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     TypeIntoExclusion(main, "typed, not yet read");
     const MainState before = StateOf(main);
     std::string bytesShown;
-    kit_.OnNextModalWidget<DownloadProgressDlg>([&](DownloadProgressDlg& progress) {
+    // The progress window: the one modal window that is not one of the program's dialogs.
+    const auto isProgress = [](QWidget& w) {
+      return qobject_cast<QDialog*>(&w) && !dynamic_cast<CDialog*>(&w);
+    };
+    kit_.OnNextModalWidgetThat(isProgress, [&](QWidget& progress) {
       // Some bytes arrive and are shown before the user gives up.
-      QLabel* bytes = progress.findChildren<QLabel*>().back();
+      QLabel* bytes = nullptr;
+      for (QLabel* label : progress.findChildren<QLabel*>())
+        if (label->text().endsWith(QStringLiteral(" received"))) bytes = label;
+      ASSERT_NE(bytes, nullptr);
       QElapsedTimer waited;
       waited.start();
       while (bytes->text() == "0 bytes received" && waited.elapsed() < 5'000) QTest::qWait(20);
