@@ -35,9 +35,10 @@ class LinkListView::Model : public QAbstractTableModel {
     version_ = list_.Version();
     endResetModel();
   }
-  // Whether the list has changed since the view was last told.
-  bool Stale() const { return version_ != list_.Version() || rows_ != Rows(); }
-  bool HasColumn() const { return hasColumn_; }
+  // Takes in whatever changed in the list since the view was last told.
+  void Refresh() {
+    if (version_ != list_.Version() || rows_ != Rows()) Reset(hasColumn_);
+  }
 
   int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override {
@@ -124,9 +125,7 @@ void LinkListView::SetColumn(bool present) {
   if (present) header()->resizeSection(0, kColumnWidth);
 }
 
-void LinkListView::Refresh() {
-  if (model_->Stale()) model_->Reset(model_->HasColumn());
-}
+void LinkListView::Refresh() { model_->Refresh(); }
 
 LinkListView::RowRanges LinkListView::SelectedRanges() const {
   RowRanges ranges;
@@ -242,28 +241,20 @@ void LinkListView::ShowContextMenu(const QPoint& pos) {
   menu->popup(viewport()->mapToGlobal(pos));
 }
 
-void LinkListView::ShowToolTip(const QPoint& pos, const QPoint& globalPos) {
-  const QModelIndex index = indexAt(pos);
-  if (!index.isValid()) {
-    QToolTip::hideText();
-    return;
-  }
+bool LinkListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
   const QString text = index.data(Qt::DisplayRole).toString();
   const QRect cell = visualRect(index);
   // Shown only when the column cuts the text short (with a little room for the margins).
   const int needed = fontMetrics().horizontalAdvance(text) +
                      2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
   const int visible = std::min(cell.right(), viewport()->width()) - cell.left();
-  if (needed > visible)
-    QToolTip::showText(globalPos, text, viewport(), cell);
+  if (index.isValid() && needed > visible)
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
   else
     QToolTip::hideText();
-}
-
-bool LinkListView::viewportEvent(QEvent* event) {
-  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
-  auto* help = static_cast<QHelpEvent*>(event);
-  ShowToolTip(help->pos(), help->globalPos());
   return true;
 }
 

@@ -47,6 +47,7 @@ class LinkListView : public QTreeView {
 
  protected:
   bool event(QEvent* event) override;
+  // A link too long for the column shows whole in a tooltip.
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -70,7 +71,6 @@ class LinkListView : public QTreeView {
   void ShowContextMenu(const QPoint& pos);
   // For Shift+F10 and the Menu key: at the current item, else at the top of the list.
   void ShowContextMenuAtCurrent();
-  void ShowToolTip(const QPoint& pos, const QPoint& globalPos);
 
   const LinkList& links_;
   Model* model_;  // a child of the view, so that it outlives the view's own clean-up
