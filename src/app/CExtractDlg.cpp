@@ -70,6 +70,33 @@ QRadioButton* NewRadio(std::string_view kind, QWidget* parent) {
   return new QRadioButton(DisplayText(kLinkKinds[LinkKindNamed(kind)].label), parent);
 }
 
+// What a drop brings: a local file, or an address to download; neither for anything else.
+struct Dropped {
+  std::string file;
+  std::string address;
+  bool Any() const { return !file.empty() || !address.empty(); }
+};
+
+Dropped WhatIsDropped(const QMimeData* data) {
+  Dropped dropped;
+  if (!data) return dropped;
+  if (data->hasUrls() && !data->urls().isEmpty()) {
+    const QUrl url = data->urls().front();
+    const std::string encoded = url.toEncoded().toStdString();
+    if (url.isLocalFile())
+      dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
+    else if (IsBrowserAddress(encoded))
+      dropped.address = encoded;
+    return dropped;
+  }
+  if (data->hasText()) {
+    const QString text = data->text().trimmed();
+    const std::string address = text.toUtf8().toStdString();
+    if (IsBrowserAddress(address) && !text.contains(QLatin1Char('\n'))) dropped.address = address;
+  }
+  return dropped;
+}
+
 }  // namespace
 
 CExtractDlg::CExtractDlg(QWidget* parent)
@@ -277,37 +304,6 @@ void CExtractDlg::OnHelpGeneral() { ShowGeneralHelp(); }
 
 void CExtractDlg::OnHelpUninstall() { RunUninstall(); }
 
-namespace {
-
-// What a drop brings: a local file, or an address to download; neither for anything else.
-struct Dropped {
-  std::string file;
-  std::string address;
-  bool Any() const { return !file.empty() || !address.empty(); }
-};
-
-Dropped WhatIsDropped(const QMimeData* data) {
-  Dropped dropped;
-  if (!data) return dropped;
-  if (data->hasUrls() && !data->urls().isEmpty()) {
-    const QUrl url = data->urls().front();
-    const std::string encoded = url.toEncoded().toStdString();
-    if (url.isLocalFile())
-      dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
-    else if (IsBrowserAddress(encoded))
-      dropped.address = encoded;
-    return dropped;
-  }
-  if (data->hasText()) {
-    const QString text = data->text().trimmed();
-    const std::string address = text.toUtf8().toStdString();
-    if (IsBrowserAddress(address) && !text.contains(QLatin1Char('\n'))) dropped.address = address;
-  }
-  return dropped;
-}
-
-}  // namespace
-
 void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CExtractDlg::dragMoveEvent(QDragMoveEvent* event) {
@@ -319,17 +315,14 @@ void CExtractDlg::dropEvent(QDropEvent* event) {
   if (!dropped.Any()) return;
   event->acceptProposedAction();
   // After the drop has finished: the command may run a while and open windows of its own.
-  QMetaObject::invokeMethod(
-      this,
-      [this, dropped] {
-        if (!dropped.file.empty()) {
-          OpenInputFile(dropped.file);
-        } else {
-          COpenUrlDlg::RecordRecentUrl(dropped.address);
-          OpenAddress(dropped.address);
-        }
-      },
-      Qt::QueuedConnection);
+  QTimer::singleShot(0, this, [this, dropped] {
+    if (!dropped.file.empty()) {
+      OpenInputFile(dropped.file);
+    } else {
+      COpenUrlDlg::RecordRecentUrl(dropped.address);
+      OpenAddress(dropped.address);
+    }
+  });
 }
 
 void CExtractDlg::OnSearch() {
@@ -451,10 +444,9 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   if (ApplyBaseRule(m_strBase)) UpdateData(false);
   const std::string address = m_strBase;
 
-  const std::string path = m_szTempPath;
   const PageFetch fetch = FetchShowingProgress(
       this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
-        return FetchPageIntoFile(reader, address, path, progress);
+        return FetchPageIntoFile(reader, address, m_szTempPath, progress);
       });
   if (fetch.cancelled) {
     // As if the command had not run; only the recent address stays recorded.

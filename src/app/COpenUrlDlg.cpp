@@ -45,17 +45,9 @@ bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
   }
   const QString text = DisplayText(m_strUrl);
   // An empty text would match every item; it means "nothing chosen", not the first address.
-  if (!text.isEmpty()) {
-    for (int i = 0; i < m_cbUrl->count(); ++i) {
-      if (m_cbUrl->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-        m_cbUrl->setCurrentIndex(i);
-        m_cbUrl->setEditText(m_cbUrl->itemText(i));
-        return true;
-      }
-    }
-  }
-  m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(text);
+  const int found = text.isEmpty() ? -1 : m_cbUrl->findText(text, Qt::MatchStartsWith);
+  m_cbUrl->setCurrentIndex(found);
+  m_cbUrl->setEditText(found < 0 ? text : m_cbUrl->itemText(found));
   return true;
 }
 
