@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -129,7 +130,6 @@ void LinkListView::Refresh() { model_->Refresh(); }
 
 LinkListView::RowRanges LinkListView::SelectedRanges() const {
   RowRanges ranges;
-  if (!selectionModel()) return ranges;
   // The selection's ranges, not its rows one by one: Ctrl+A on millions of links is one range.
   const std::size_t count = links_.GetItemCount();
   if (count == 0) return ranges;
@@ -220,27 +220,6 @@ QMenu* LinkListView::MakeContextMenu(QWidget* parent) {
   return menu;
 }
 
-void LinkListView::ShowContextMenuAtCurrent() {
-  // Where the current item shows, else at the top of the list.
-  QPoint pos(0, 0);
-  const QModelIndex current = currentIndex();
-  if (current.isValid()) {
-    const QRect cell = visualRect(current) & viewport()->rect();
-    if (!cell.isEmpty()) pos = QPoint(cell.left() + 4, cell.center().y());
-  }
-  ShowContextMenu(pos);
-}
-
-void LinkListView::ShowContextMenu(const QPoint& pos) {
-  // The item under the pointer becomes current, as a right click on it makes it.
-  const QModelIndex under = indexAt(pos);
-  if (under.isValid() && selectionModel() && !selectionModel()->isSelected(under))
-    setCurrentIndex(under);
-  QMenu* menu = MakeContextMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(viewport()->mapToGlobal(pos));
-}
-
 bool LinkListView::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
   const auto* help = static_cast<QHelpEvent*>(event);
@@ -271,9 +250,11 @@ bool LinkListView::event(QEvent* event) {
 
 void LinkListView::keyPressEvent(QKeyEvent* event) {
   switch (KeyOf(*event)) {
-    case ListKey::Menu:
-      ShowContextMenuAtCurrent();
+    case ListKey::Menu: {
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+      contextMenuEvent(&menu);
       return;
+    }
     case ListKey::Copy:
       StartCopy(SelectedRanges());
       return;
@@ -288,11 +269,18 @@ void LinkListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LinkListView::contextMenuEvent(QContextMenuEvent* event) {
-  // The Menu key: the desktop may turn it into a context-menu request of its own.
-  if (event->reason() == QContextMenuEvent::Keyboard)
-    ShowContextMenuAtCurrent();
-  else
-    ShowContextMenu(event->pos());
+  QPoint pos = event->pos();
+  // From the keyboard: where the current item shows, else at the top of the list.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    const QRect cell = visualRect(currentIndex()) & viewport()->rect();
+    pos = cell.isEmpty() ? QPoint(0, 0) : QPoint(cell.left() + 4, cell.center().y());
+  }
+  // The item under the pointer becomes current, as a right click on it makes it.
+  const QModelIndex under = indexAt(pos);
+  if (under.isValid() && !selectionModel()->isSelected(under)) setCurrentIndex(under);
+  QMenu* menu = MakeContextMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(viewport()->mapToGlobal(pos));
 }
 
 }  // namespace linkrake

@@ -50,6 +50,7 @@ class LinkListView : public QTreeView {
   // A link too long for the column shows whole in a tooltip.
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Also from Shift+F10 and the Menu key, which the desktop may send as a request of its own.
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -67,10 +68,6 @@ class LinkListView : public QTreeView {
   // Opens the link in the browser; beeps when it is not an http, https or ftp address or the
   // browser cannot be started.
   void Open(const QModelIndex& index) const;
-  // At `pos` in the viewport; the item there becomes current, as a right click on it makes it.
-  void ShowContextMenu(const QPoint& pos);
-  // For Shift+F10 and the Menu key: at the current item, else at the top of the list.
-  void ShowContextMenuAtCurrent();
 
   const LinkList& links_;
   Model* model_;  // a child of the view, so that it outlives the view's own clean-up
