@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -92,13 +91,9 @@ class ProgressWindow : public QDialog {
     what->setToolTip(Qt::convertFromPlainText(shown));
     layout->addWidget(what);
     layout->addWidget(bytes_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cancel_->setAutoDefault(true);
     cancel_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::reject);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
+    layout->addWidget(cancel_, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     cancel_->setFocus();
     connect(&poll_, &QTimer::timeout, this, [this] {

@@ -33,7 +33,6 @@
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
 #include "app/BackgroundFetch.h"
-#include "app/IconPlacement.h"
 #include "app/LinkListView.h"
 #include "extract/BaseRule.h"
 #include "extract/LinkKinds.h"

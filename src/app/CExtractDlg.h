@@ -4,6 +4,7 @@
 // the handlers of its menu and its search button.
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QPoint>
 #include <QWidget>
 #include <cstddef>
 #include <memory>
@@ -17,7 +18,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +33,14 @@ inline constexpr std::size_t kTempPathSize = 260;
 // The name of the temporary file, inside a folder of this window's own in the user's
 // temporary folder.
 inline constexpr char kTempFileName[] = "_tmp_morvane";
+
+// Where the minimised window draws its icon: the top-left corner that centres an icon of the
+// given size in the client area. The halves are taken on signed integers, rounding toward zero,
+// so an icon larger than the area sticks out by the same amount on both sides (give or take one
+// pixel).
+constexpr QPoint IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+  return QPoint((clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2);
+}
 
 class CExtractDlg : public CDialog, private ISearchEvents {
   Q_OBJECT

@@ -1,14 +1,9 @@
 #pragma once
 // The list of links: a flat report of one column, "Address", onto the search's LinkList, which
-// every search takes away and puts back. Millions of links cost it nothing until their rows
-// scroll into sight. Beyond the list itself: Ctrl+C copies the selected links one a line, a
-// context menu offers Copy, Copy all, Open in browser and Select all (also from Shift+F10 and
-// the Menu key), a double-click or Enter opens a link in the default browser, and a link too
-// long for the column shows whole in a tooltip.
-//
-// A copy of many links is built in slices from the event loop, so that a million links do not
-// freeze the window; the clipboard gets the text once it is whole. A copy that the list changes
-// under (a new search) is dropped, and the clipboard keeps what it had.
+// every search takes away and puts back; millions of links cost it nothing until their rows
+// scroll into sight. Ctrl+C copies the selected links one a line, in slices from the event loop
+// so that a million links do not freeze the window; a copy that the list changes under (a new
+// search) is dropped. A double-click or Enter opens a link in the default browser.
 #include <QString>
 #include <QTimer>
 #include <QTreeView>
