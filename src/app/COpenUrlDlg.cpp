@@ -20,6 +20,8 @@ COpenUrlDlg::COpenUrlDlg(QWidget* parent)
   m_cbUrl->setDuplicatesEnabled(true);
   // Completing what the user types would change the address behind the user's back.
   m_cbUrl->setCompleter(nullptr);
+  // The dialog's first stop, as a plain focus policy: the address can be typed at once.
+  m_cbUrl->setFocusPolicy(Qt::StrongFocus);
   auto* ok = new QPushButton(QStringLiteral("OK"), client);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &COpenUrlDlg::accept);

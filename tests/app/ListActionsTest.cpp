@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -194,6 +195,22 @@ TEST_F(ListActionsTest, ShiftF10AndTheMenuKeyOpenTheContextMenuAtTheCurrentItem)
       EXPECT_LE(std::abs(menu->geometry().top() - itemAt.y()), item.height()) << key;
       menu->close();
     }
+  });
+}
+
+// A right click on an item opens the list's own menu there, not the window's.
+TEST_F(ListActionsTest, ARightClickOpensTheListsMenuAtTheItem) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    const QPoint at = view.visualRect(Row(d, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "&Copy");
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    menu->close();
   });
 }
 
