@@ -58,12 +58,12 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // What one opening of the dialog showed and left behind.
 struct DialogRun {
-  Texts listed;             // the combo box's list as the dialog opened
-  int selectedAtOpen = -2;  // its current item then (-1: none)
-  std::string editAtOpen;   // its edit field then
+  Texts listed;              // the combo box's list as the dialog opened
+  int selectedAtOpen = -2;   // its current item then (-1: none)
+  std::string editAtOpen;    // its edit field then
   bool focusAtOpen = false;  // whether it had the focus then, so that typing goes into it
-  int code = 0;             // what DoModal returned
-  std::string chosen;       // the dialog's chosen address afterwards
+  int code = 0;              // what DoModal returned
+  std::string chosen;        // the dialog's chosen address afterwards
 };
 
 // Opens the dialog, types `typed` into the combo box (or picks list item `pick`) and closes it
