@@ -7,15 +7,13 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/LinkListActions.h"
-#include "app/LinkListModel.h"
+#include "app/LinkListView.h"
 #include "extract/LinkList.h"
 
 int main(int argc, char** argv) {
@@ -28,14 +26,12 @@ int main(int argc, char** argv) {
     links.InsertItem("http://www.example.org/section/" + std::to_string(i * 7919 % 1000003) +
                      "/page-" + std::to_string(i) + ".html");
   links.Sort();
-  linkrake::LinkListModel model(links);
-  model.SetColumn(true);
-  QTreeView view;
-  view.setModel(&model);
-  auto* actions = new linkrake::LinkListActions(view, links);
+  linkrake::LinkListView view(links, nullptr);
+  view.SetColumn(true);
+  auto* actions = &view;
 
   std::printf("links %zu\n", count);
-  const std::vector<std::size_t> slices = {count, linkrake::LinkListActions::kCopySlice, 10'000};
+  const std::vector<std::size_t> slices = {count, linkrake::LinkListView::kCopySlice, 10'000};
   for (const std::size_t slice : slices) {
     actions->SetCopySlice(slice);
     QApplication::clipboard()->clear();

@@ -1,7 +1,8 @@
 #pragma once
-// Runs a page fetch on a thread of its own, so that the window keeps painting while it runs
-// and the user can stop it: after a short delay the progress window with its Cancel button
-// comes up. Returns when the fetch has ended, whichever way.
+// A page fetch on a thread of its own, so that the window keeps painting while it runs and the
+// user can stop it: after a short delay a small window shows what is being read, the bytes
+// received so far, and a Cancel button (Escape and the close box cancel too). It stays until
+// the download has really ended, so that nothing outlives the command that started it.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,9 +13,9 @@ class QWidget;
 
 namespace linkrake {
 
-using FetchWork = std::function<PageFetch(const DownloadProgressHook&)>;
-
+// Runs `work` and returns once it has ended, whichever way.
 PageFetch FetchShowingProgress(QWidget* owner, const std::string& address,
-                               std::chrono::milliseconds progressDelay, const FetchWork& work);
+                               std::chrono::milliseconds progressDelay,
+                               const std::function<PageFetch(const DownloadProgressHook&)>& work);
 
 }  // namespace linkrake

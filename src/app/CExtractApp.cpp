@@ -14,17 +14,15 @@
 namespace linkrake {
 namespace {
 
-CExtractApp*& CurrentApp() {
-  static CExtractApp* app = nullptr;
-  return app;
-}
+CExtractApp* currentApp = nullptr;
 
 // The name the program was started by; the settings key and every message box carry it.
-void NameAfterExecutable() {
+std::string NameAfterExecutable() {
   const QStringList arguments = QCoreApplication::arguments();
   const QString started =
       arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
   SetAppNameFromPath(started.toStdString());
+  return AppName();
 }
 
 }  // namespace
@@ -39,21 +37,20 @@ CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
   SetFileDialogStateFolder((DefaultSettingsFolder() / kFileDialogStateFolderName).string());
 }
 
-CExtractApp::CExtractApp(SettingsStore store) : store_(store) {
-  NameAfterExecutable();
-  profile_.emplace(AppName(), std::move(store));
-  CurrentApp() = this;
+CExtractApp::CExtractApp(SettingsStore store)
+    : store_(store), profile_(NameAfterExecutable(), std::move(store)) {
+  currentApp = this;
 }
 
 CExtractApp::~CExtractApp() {
-  if (CurrentApp() == this) CurrentApp() = nullptr;
+  if (currentApp == this) currentApp = nullptr;
 }
 
-CExtractApp* AfxGetApp() { return CurrentApp(); }
+CExtractApp* AfxGetApp() { return currentApp; }
 
 bool CExtractApp::InitInstance() {
-  profile_->SetRegistryKey(kRegistryKey);
-  profile_->LoadStdProfileSettings(4);
+  profile_.SetRegistryKey(kRegistryKey);
+  profile_.LoadStdProfileSettings(4);
 
   CExtractDlg dlg;
   SetMainWindow(&dlg);
@@ -63,49 +60,36 @@ bool CExtractApp::InitInstance() {
   return false;
 }
 
-int CExtractApp::ExitInstance() {
-  profile_->SaveStdProfileSettings();
-  return 0;
-}
-
 int CExtractApp::Run() {
   // InitInstance returns once the main dialog has ended: no message loop follows it.
   InitInstance();
-  return ExitInstance();
+  profile_.SaveStdProfileSettings();
+  return 0;
 }
 
-void CExtractApp::AddToRecentFileList(const std::string& path) {
-  profile_->AddToRecentFileList(path);
-}
-
-std::string CExtractApp::GetProfileString(const char* section, const char* entry,
-                                          const std::string& fallback) const {
-  const std::string key = profile_->AppRegistryKey();
-  if (key.empty()) return fallback;
-  return store_.ReadValue(key + "\\" + section, entry).value_or(fallback);
-}
-
-bool CExtractApp::WriteProfileString(const char* section, const char* entry,
-                                     const std::string& value) {
-  const std::string key = profile_->AppRegistryKey();
-  return !key.empty() && store_.WriteValue(key + "\\" + section, entry, value);
+std::string CExtractApp::SettingsKey() const {
+  const std::string key = profile_.AppRegistryKey();
+  return key.empty() ? key : key + "\\" + CAppProfile::kSettingsSection;
 }
 
 std::string CExtractApp::LastFileFolder() const {
-  const std::string folder = GetProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry);
+  const std::string key = SettingsKey();
+  const std::string folder =
+      key.empty() ? key : store_.ReadValue(key, kLastFileFolderEntry).value_or("");
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) return {};
   return folder;
 }
 
 void CExtractApp::RememberFileFolder(const std::string& chosenPath) {
-  if (chosenPath.empty()) return;
+  const std::string key = SettingsKey();
+  if (key.empty() || chosenPath.empty()) return;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(chosenPath, error);
   if (error) return;
   const std::string folder = absolute.lexically_normal().parent_path().string();
-  if (folder != GetProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry))
-    WriteProfileString(CAppProfile::kSettingsSection, kLastFileFolderEntry, folder);
+  if (store_.ReadValue(key, kLastFileFolderEntry) != folder)
+    store_.WriteValue(key, kLastFileFolderEntry, folder);
 }
 
 }  // namespace linkrake

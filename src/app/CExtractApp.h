@@ -1,7 +1,6 @@
 #pragma once
 // The application object: names the application after its executable, sets up its settings,
 // runs the main dialog as the main window and writes the settings back when it has ended.
-#include <optional>
 #include <string>
 
 #include "registry/CAppProfile.h"
@@ -22,18 +21,11 @@ class CExtractApp {
   // Start-up: runs the main dialog to its end and returns false, so that no message loop of
   // the application's own follows.
   bool InitInstance();
-  // The exit processing: the recent-file list goes back to the store. Returns the exit code.
-  int ExitInstance();
-  // The whole life: start-up, then (with no message loop of its own) the exit processing.
+  // The whole life: start-up, then the exit processing, which writes the recent-file list back
+  // to the store. Returns the exit code.
   int Run();
 
-  void AddToRecentFileList(const std::string& path);
-
-  // A value of the application's own settings, under its key, section and entry; `fallback`
-  // when there is none. Writing stores it at once; false when the store cannot be written.
-  std::string GetProfileString(const char* section, const char* entry,
-                               const std::string& fallback = {}) const;
-  bool WriteProfileString(const char* section, const char* entry, const std::string& value);
+  void AddToRecentFileList(const std::string& path) { profile_.AddToRecentFileList(path); }
 
   // The folder the file dialogs start in: the one a file was last chosen in, in this run or an
   // earlier one; empty when none is stored or it is gone.
@@ -41,11 +33,12 @@ class CExtractApp {
   // Keeps the folder of `chosenPath`, a file just chosen in a file dialog.
   void RememberFileFolder(const std::string& chosenPath);
 
-  CAppProfile& Profile() { return *profile_; }
-
  private:
+  // The key of the section "Settings"; empty before the registry key is set.
+  std::string SettingsKey() const;
+
   SettingsStore store_;
-  std::optional<CAppProfile> profile_;
+  CAppProfile profile_;
 };
 
 // The application object while one exists, else nullptr.

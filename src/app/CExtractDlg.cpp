@@ -4,19 +4,21 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -25,18 +27,25 @@
 #include <system_error>
 
 #include "about/CAboutDlg.h"
+#include "about/HelpCommands.h"
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
-#include "app/IconPlacement.h"
-#include "app/LinkListActions.h"
-#include "app/LinkListModel.h"
+#include "app/BackgroundFetch.h"
+#include "app/LinkListView.h"
+#include "extract/BaseRule.h"
 #include "extract/LinkKinds.h"
+#include "extract/SearchInput.h"
 #include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
 #include "framework/RadioGroupKeys.h"
+#include "framework/MessageBox.h"
 #include "output/LinkScheme.h"
+#include "output/SaveFilters.h"
+#include "output/SaveResults.h"
 #include "product/Product.h"
 #include "res/Icons.h"
+#include "res/StringTable.h"
+#include "sources/CUrlReader.h"
 #include "sources/PrivateTempFolder.h"
 
 namespace linkrake {
@@ -45,13 +54,44 @@ namespace {
 // How often the progress bar is painted while a search holds the window.
 constexpr qint64 kProgressPaintMs = 40;
 
-QElapsedTimer& ProgressPaintClock() {
-  static QElapsedTimer clock;
-  return clock;
+// Waits on the user-interface thread with the window still painting: input waits until the
+// pause is over, as it would behind a plain sleep, but the window does not turn blank.
+void PauseShowingWindow(std::chrono::milliseconds pause) {
+  if (pause.count() <= 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(pause, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QRadioButton* NewRadio(std::string_view kind, QWidget* parent) {
   return new QRadioButton(DisplayText(kLinkKinds[LinkKindNamed(kind)].label), parent);
+}
+
+// What a drop brings: a local file, or an address to download; neither for anything else.
+struct Dropped {
+  std::string file;
+  std::string address;
+  bool Any() const { return !file.empty() || !address.empty(); }
+};
+
+Dropped WhatIsDropped(const QMimeData* data) {
+  Dropped dropped;
+  if (!data) return dropped;
+  if (data->hasUrls() && !data->urls().isEmpty()) {
+    const QUrl url = data->urls().front();
+    const std::string encoded = url.toEncoded().toStdString();
+    if (url.isLocalFile())
+      dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
+    else if (IsBrowserAddress(encoded))
+      dropped.address = encoded;
+    return dropped;
+  }
+  if (data->hasText()) {
+    const QString text = data->text().trimmed();
+    const std::string address = text.toUtf8().toStdString();
+    if (IsBrowserAddress(address) && !text.contains(QLatin1Char('\n'))) dropped.address = address;
+  }
+  return dropped;
 }
 
 }  // namespace
@@ -70,8 +110,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
       m_ahrefRadio(NewRadio("ahref", ClientArea())),
       m_searchButton(new QPushButton(QStringLiteral("Linkrake"), ClientArea())),
       m_baseEdit(new QLineEdit(ClientArea())),
-      linkListView_(new QTreeView(ClientArea())),
-      linkModel_(std::make_unique<LinkListModel>(m_linkList)),
+      linkListView_(new LinkListView(m_linkList, ClientArea())),
       m_ftpRadio(NewRadio("ftp", ClientArea())),
       m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
   QWidget* client = ClientArea();
@@ -93,25 +132,26 @@ CExtractDlg::CExtractDlg(QWidget* parent)
     kinds->addButton(radio);
   KeyboardRadioGroup(*kinds);
 
-  // A flat report of one column that sorts nothing itself (the list keeps its order); rows of
-  // one height let the view scroll millions of them. An item's text may be edited in place.
-  QTreeView& view = *linkListView_;
-  view.setRootIsDecorated(false);
-  view.setItemsExpandable(false);
-  view.setUniformRowHeights(true);
-  view.setAllColumnsShowFocus(true);
-  view.setSelectionBehavior(QAbstractItemView::SelectRows);
-  view.setSelectionMode(QAbstractItemView::ExtendedSelection);
-  view.header()->setSectionsClickable(false);
-  view.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  // The selection shows as well while the list has no focus.
-  QPalette palette = view.palette();
-  for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-    palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
-  view.setPalette(palette);
-
   connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
   connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
+  auto* bar = new QMenuBar(this);
+  auto add = [this](QMenu* menu, const char* text, int id, void (CExtractDlg::*handler)()) {
+    menu->addAction(QString::fromUtf8(text), this, handler)->setData(id);
+  };
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  add(file, "&Open...", ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
+  add(file, "&Save as...", ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
+  file->addSeparator();
+  add(file, "&Exit", ID_FILE_EXIT, &CExtractDlg::OnFileExit);
+  add(bar->addMenu(QStringLiteral("H&TML")), "&Open URL...", ID_HTML_OPEN_URL,
+      &CExtractDlg::OnHtmlOpenUrl);
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  add(help, "&General help", ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
+  add(help, "&About Linkrake", ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
+  add(help, "&Uninstall", ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
+  // F1 is the Help command, which shows the program's own help page.
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [] { OnHelp(); });
 
   Place({"Linkrake 2.2", 299, 281, true},
         {{m_baseEdit, IDC_BASE_EDIT, 55, 7, 170, 14},
@@ -131,39 +171,10 @@ CExtractDlg::CExtractDlg(QWidget* parent)
          {options, IDC_STATIC, 7, 25, 219, 54},
          {icon, IDC_STATIC, 253, 41, 21, 20},
          {m_progress, IDC_PROGRESS, 113, 82, 113, 14}},
-        MakeMenuBar());
+        bar);
 }
 
-CExtractDlg::~CExtractDlg() {
-  // The view must not outlive the model it shows.
-  linkListView_->setModel(nullptr);
-}
-
-QMenuBar* CExtractDlg::MakeMenuBar() {
-  auto* bar = new QMenuBar(this);
-  auto add = [this](QMenu* menu, const char* text, int id, void (CExtractDlg::*handler)()) {
-    QAction* action = menu->addAction(QString::fromUtf8(text), this, handler);
-    action->setData(id);
-  };
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  add(file, "&Open...", ID_FILE_OPEN, &CExtractDlg::OnFileOpen);
-  add(file, "&Save as...", ID_FILE_SAVE_RESULTS, &CExtractDlg::OnFileSaveResults);
-  file->addSeparator();
-  add(file, "&Exit", ID_FILE_EXIT, &CExtractDlg::OnFileExit);
-  add(bar->addMenu(QStringLiteral("H&TML")), "&Open URL...", ID_HTML_OPEN_URL,
-      &CExtractDlg::OnHtmlOpenUrl);
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  add(help, "&General help", ID_HELP_GENERAL, &CExtractDlg::OnHelpGeneral);
-  add(help, "&About Linkrake", ID_HELP_ABOUT, &CExtractDlg::OnHelpAbout);
-  add(help, "&Uninstall", ID_HELP_UNINSTALL, &CExtractDlg::OnHelpUninstall);
-  return bar;
-}
-
-QAction* CExtractDlg::MenuCommand(int id) const {
-  for (QAction* action : GetMenuBar()->findChildren<QAction*>())
-    if (action->data().toInt() == id) return action;
-  return nullptr;
-}
+CExtractDlg::~CExtractDlg() = default;
 
 bool CExtractDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
@@ -176,20 +187,16 @@ bool CExtractDlg::UpdateData(bool saveAndValidate) {
   return true;
 }
 
-QRadioButton* CExtractDlg::KindRadio(std::size_t kind) const {
-  const std::string_view name = kind < kLinkKindCount ? kLinkKinds[kind].name : "";
-  if (name == "ahref") return m_ahrefRadio;
-  if (name == "http") return m_httpRadio;
-  if (name == "ftp") return m_ftpRadio;
-  return nullptr;
-}
-
 bool CExtractDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
   // Seen once before the window itself appears.
   ShowAboutBox();
-  AppendAboutMenuItem();
+  const std::string aboutItem = LoadResourceString(IDS_ABOUTBOX);
+  if (QMenu* menu = GetSystemMenu(); menu && !aboutItem.empty()) {
+    menu->addSeparator();
+    menu->addAction(DisplayText(aboutItem), this, [] { ShowAboutBox(); });
+  }
 
   setWindowIcon(m_hIcon);
   m_searchButton->setEnabled(false);
@@ -200,11 +207,6 @@ bool CExtractDlg::OnInitDialog() {
   m_baseEdit->setEnabled(false);
   MakeTempPath();
 
-  // The view shows the results; its column "Address" comes with the first search.
-  linkModel_->SetColumn(false);
-  linkListView_->setModel(linkModel_.get());
-  linkListView_->header()->setStretchLastSection(false);
-  if (!linkActions_) linkActions_ = new LinkListActions(*linkListView_, m_linkList);
   // The two controls without a label of their own.
   linkListView_->setAccessibleName(QStringLiteral("Links"));
   m_progress->setAccessibleName(QStringLiteral("Search progress"));
@@ -246,16 +248,20 @@ void CExtractDlg::paintEvent(QPaintEvent* event) {
                      m_hIcon.pixmap(icon));
 }
 
+bool CExtractDlg::RunFileDialog(CFileDialog& dlg) {
+  CExtractApp* app = AfxGetApp();
+  if (app) dlg.SetInitialFolder(app->LastFileFolder());
+  if (dlg.DoModal() != DialogAnswer::Ok) return false;
+  if (app) app->RememberFileFolder(dlg.GetPathName());
+  return true;
+}
+
 void CExtractDlg::OnFileOpen() {
   CFileDialog dlg(true);
   dlg.SetFilters({{"Text files (*.txt)", "*.txt"},
                   {"HTML files (*.html, *.htm)", "*.htm*"},
                   {"All files(*.*)", "*.*"}});
-  CExtractApp* app = AfxGetApp();
-  if (app) dlg.SetInitialFolder(app->LastFileFolder());
-  if (dlg.DoModal() != DialogAnswer::Ok) return;
-  if (app) app->RememberFileFolder(dlg.GetPathName());
-  OpenInputFile(dlg.GetPathName());
+  if (RunFileDialog(dlg)) OpenInputFile(dlg.GetPathName());
 }
 
 void CExtractDlg::OpenInputFile(const std::string& path) {
@@ -271,83 +277,205 @@ void CExtractDlg::OpenInputFile(const std::string& path) {
 
 void CExtractDlg::OnFileExit() { CDialog::OnOK(); }
 
-namespace {
-
-// What a drop brings: a local file, or an address to download; neither for anything else.
-struct Dropped {
-  std::string file;
-  std::string address;
-};
-
-Dropped WhatIsDropped(const QMimeData* data) {
-  Dropped dropped;
-  if (!data) return dropped;
-  if (data->hasUrls() && !data->urls().isEmpty()) {
-    const QUrl url = data->urls().front();
-    const std::string encoded = url.toEncoded().toStdString();
-    if (url.isLocalFile())
-      dropped.file = QFile::encodeName(url.toLocalFile()).toStdString();
-    else if (IsBrowserAddress(encoded))
-      dropped.address = encoded;
-    return dropped;
+void CExtractDlg::OnFileSaveResults() {
+  CFileDialog dlg(false);
+  std::vector<FileFilter> filters;
+  for (const SaveFilter& filter : kSaveFilters)
+    filters.push_back({std::string(filter.description), std::string(filter.pattern)});
+  dlg.SetFilters(std::move(filters));
+  if (!RunFileDialog(dlg)) return;
+  // The page's title shows the base location as the edit has it now.
+  if (dlg.GetFilterIndex() == kHtmlFilterIndex) UpdateData(true);
+  const SaveOutcome outcome =
+      SaveLinks(m_linkList, dlg.GetPathName(), dlg.GetFileExt(), dlg.GetFilterIndex(), m_strBase);
+  if (!outcome.Saved()) {
+    AfxMessageBox(
+        outcome.message.empty() ? SaveFailureMessage(outcome.target.path) : outcome.message,
+        BoxType(BoxButtons::Ok));
   }
-  if (data->hasText()) {
-    const QString text = data->text().trimmed();
-    const std::string address = text.toUtf8().toStdString();
-    if (IsBrowserAddress(address) && !text.contains(QLatin1Char('\n'))) dropped.address = address;
-  }
-  return dropped;
 }
 
-}  // namespace
+void CExtractDlg::OnHelpAbout() { ShowAboutBox(); }
 
-void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) {
-  const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
-}
+void CExtractDlg::OnHelpGeneral() { ShowGeneralHelp(); }
+
+void CExtractDlg::OnHelpUninstall() { RunUninstall(); }
+
+void CExtractDlg::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CExtractDlg::dragMoveEvent(QDragMoveEvent* event) {
-  const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (!dropped.file.empty() || !dropped.address.empty()) event->acceptProposedAction();
+  if (WhatIsDropped(event->mimeData()).Any()) event->acceptProposedAction();
 }
 
 void CExtractDlg::dropEvent(QDropEvent* event) {
   const Dropped dropped = WhatIsDropped(event->mimeData());
-  if (dropped.file.empty() && dropped.address.empty()) return;
+  if (!dropped.Any()) return;
   event->acceptProposedAction();
   // After the drop has finished: the command may run a while and open windows of its own.
-  QMetaObject::invokeMethod(
-      this,
-      [this, dropped] {
-        if (!dropped.file.empty()) {
-          OpenInputFile(dropped.file);
-        } else {
-          COpenUrlDlg::RecordRecentUrl(dropped.address);
-          OpenAddress(dropped.address);
-        }
-      },
-      Qt::QueuedConnection);
+  QTimer::singleShot(0, this, [this, dropped] {
+    if (!dropped.file.empty()) {
+      OpenInputFile(dropped.file);
+    } else {
+      COpenUrlDlg::RecordRecentUrl(dropped.address);
+      OpenAddress(dropped.address);
+    }
+  });
 }
 
-void CExtractDlg::DeleteListColumn() { linkModel_->SetColumn(false); }
+void CExtractDlg::OnSearch() {
+  const auto refresh = qScopeGuard([this] { linkListView_->Refresh(); });
+  // The message that ends the search; then the temporary download file goes. It may well not
+  // exist, and nobody needs to hear about that.
+  const auto end = [this](std::string_view message, MessageIcon icon) {
+    ShowMessage(message, icon);
+    std::error_code ignored;
+    if (m_szTempPath[0] != '\0') std::filesystem::remove(m_szTempPath, ignored);
+  };
+  m_linkList.DeleteAllItems();
+  // The list's only column, "Address", comes back once the input has opened.
+  linkListView_->SetColumn(false);
+  // Opened once, for its length and its reading both: a named pipe has only one writer.
+  SearchInput input = SearchInput::Open(m_strInputPath);
+  // The read failure keeps the usual box; the others carry the error icon.
+  if (!input.IsOpen()) return end(kOpenFailedMessage, MessageIcon::Default);
 
-void CExtractDlg::InsertListColumn() {
-  linkModel_->SetColumn(true);
-  linkListView_->header()->resizeSection(0, LinkListModel::kColumnWidth);
+  UpdateData(true);
+  if (ApplyBaseRule(m_strBase)) UpdateData(false);
+  linkListView_->SetColumn(true);
+
+  SearchOptions options;
+  // Each kind of link has its option button; "All", of no kind, runs every pass.
+  const std::pair<QRadioButton*, std::string_view> kinds[] = {
+      {m_ahrefRadio, "ahref"}, {m_httpRadio, "http"}, {m_ftpRadio, "ftp"}};
+  for (const auto& [radio, kind] : kinds)
+    if (radio->isChecked()) options.passes = Passes::Only(kind);
+  options.base = m_strBase;
+  options.removeDuplicates = m_removeDupsCheck->isChecked();
+  options.excludeOn = m_removeLinesCheck->isChecked();
+  options.exclusion = m_strExclude;
+  CSearchEngine engine(std::move(options), *this);
+  const SearchResult result = engine.Run(input, m_linkList);
+  input = SearchInput();  // a file still open cannot be removed everywhere
+  if (result.status != SearchStatus::Done) {
+    // The engine has emptied the list: no part of it may pass for the whole.
+    linkListView_->SetColumn(false);
+    return end(FailureMessage(result.status), result.status == SearchStatus::ReadFailed
+                                                  ? MessageIcon::Default
+                                                  : MessageIcon::Error);
+  }
+  m_itemCountEdit->setText(QString::number(result.count));
+  engine.FinishProgress();
+  end(kDoneMessage, MessageIcon::Default);
+  if (m_linkList.GetItemText(0).empty()) m_linkList.InsertItem(kNoLinksItem);
 }
 
-void CExtractDlg::RefreshList() { linkModel_->Refresh(); }
+void CExtractDlg::ShowMessage(std::string_view text, MessageIcon icon) {
+  // The box runs its own loop: let the list show what the run has found so far behind it.
+  linkListView_->Refresh();
+  // The search's messages carry the error icon or the usual one.
+  AfxMessageBox(
+      std::string(text),
+      BoxType(BoxButtons::Ok, icon == MessageIcon::Error ? BoxIcon::Error : BoxIcon::None));
+}
 
-void CExtractDlg::SetProgressPos(int pos) {
+void CExtractDlg::OnLineCapped() { ShowMessage(kCapMessage, MessageIcon::Error); }
+
+void CExtractDlg::SetRange(int low, int high) { m_progress->setRange(low, high); }
+
+void CExtractDlg::SetPos(int pos) {
   // The bar drops a value outside its range; past the end it is simply full.
   m_progress->setValue(std::clamp(pos, m_progress->minimum(), m_progress->maximum()));
   // A search holds the window without returning to the event loop: paint the bar now and then
   // so that it moves.
-  QElapsedTimer& clock = ProgressPaintClock();
-  if (!clock.isValid() || clock.elapsed() >= kProgressPaintMs) {
+  if (!progressPainted_.isValid() || progressPainted_.elapsed() >= kProgressPaintMs) {
     if (m_progress->isVisible()) m_progress->repaint();
-    clock.start();
+    progressPainted_.start();
   }
+}
+
+// HTML > Open URL...: asks for an address, downloads the page into the temporary file and makes
+// it the input of the next search. The base location edit serves as the status line meanwhile.
+void CExtractDlg::OnHtmlOpenUrl() {
+  COpenUrlDlg openUrlDlg;
+  // Cancel, Esc and the close box mean "not now": nothing is fetched and the window stays as
+  // it is. The dialog has recorded the typed address all the same.
+  if (openUrlDlg.DoModal() != IDOK) return;
+  OpenAddress(openUrlDlg.ChosenUrl());
+}
+
+void CExtractDlg::OpenAddress(const std::string& chosen) {
+  const OpenUrlSettings settings = CurrentOpenUrlSettings();
+  // Disabling the search button while it has the focus moves the focus on to Exit, where the
+  // next Enter, meant to search the page, would end the program. Once the command is over, the
+  // focus goes back to the control that had it, or to the base edit when that one stays off.
+  const QPointer<QWidget> focus = focusWidget();
+  const auto returnFocus = qScopeGuard([&] {
+    if (focus && focus->isEnabled())
+      focus->setFocus();
+    else if (focus && m_baseEdit->isEnabled())
+      m_baseEdit->setFocus();
+  });
+  // What the command changes before its download, put back when the user cancels it.
+  const bool searchEnabled = m_searchButton->isEnabled();
+  const bool baseEditEnabled = m_baseEdit->isEnabled();
+  const QString label = m_baseLabel->text();
+  const QString baseEdit = m_baseEdit->text();
+  const QString excludeEdit = m_excludeEdit->text();
+  const std::string base = m_strBase;
+  const std::string exclude = m_strExclude;
+
+  m_searchButton->setEnabled(false);
+  m_baseLabel->setText(QString());
+  m_baseEdit->setEnabled(true);
+  UpdateWindow();
+
+  m_strBase = kOpenUrlReadingFile;
+  UpdateData(false);
+  UpdateWindow();
+
+  m_baseLabel->setText(QString::fromUtf8(kOpenUrlLabel));
+  m_strBase = chosen;
+  UpdateData(false);
+
+  CUrlReader reader(settings.readerLimits);
+  if (ApplyBaseRule(m_strBase)) UpdateData(false);
+  const std::string address = m_strBase;
+
+  const PageFetch fetch = FetchShowingProgress(
+      this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
+        return FetchPageIntoFile(reader, address, m_szTempPath, progress);
+      });
+  if (fetch.cancelled) {
+    // As if the command had not run; only the recent address stays recorded.
+    m_searchButton->setEnabled(searchEnabled);
+    m_baseEdit->setEnabled(baseEditEnabled);
+    m_baseLabel->setText(label);
+    m_strBase = base;
+    m_strExclude = exclude;
+    m_baseEdit->setText(baseEdit);
+    m_excludeEdit->setText(excludeEdit);
+    UpdateWindow();
+    return;
+  }
+  if (fetch.outcome != PageFetchOutcome::Written) {
+    // The search stays off and the input stays where it was: there is no page to search.
+    AfxMessageBox(fetch.message, BoxType(BoxButtons::Ok, BoxIcon::Error));
+    return;
+  }
+
+  m_strInputPath = m_szTempPath;
+  m_searchButton->setEnabled(true);
+
+  m_strBase = kOpenUrlFinished;
+  UpdateData(false);
+  UpdateWindow();
+  PauseShowingWindow(settings.finishedPause);
+
+  // Relative links are completed from where the page really came from.
+  m_strBase = fetch.finalUrl.empty() ? address : fetch.finalUrl;
+  m_baseEdit->setEnabled(false);
+  UpdateData(false);
+  UpdateWindow();
 }
 
 }  // namespace linkrake

@@ -2,30 +2,30 @@
 // The main dialog: every control of the window and the state its commands share — the file the
 // search reads, the temporary download file, the base location and the exclusion words — with
 // the handlers of its menu and its search button.
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QPoint>
 #include <QWidget>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "extract/LinkList.h"
+#include "extract/Messages.h"
+#include "extract/SearchEngine.h"
 #include "framework/CDialog.h"
 
-class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 
 namespace linkrake {
 
-class DialogSearchHost;
-class LinkListActions;
-class LinkListModel;
+class CFileDialog;
+class LinkListView;
 class PrivateTempFolder;
 
 // Room for the temporary file's path and its terminating NUL.
@@ -34,23 +34,27 @@ inline constexpr std::size_t kTempPathSize = 260;
 // temporary folder.
 inline constexpr char kTempFileName[] = "_tmp_morvane";
 
-class CExtractDlg : public CDialog {
+// Where the minimised window draws its icon: the top-left corner that centres an icon of the
+// given size in the client area. The halves are taken on signed integers, rounding toward zero,
+// so an icon larger than the area sticks out by the same amount on both sides (give or take one
+// pixel).
+constexpr QPoint IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+  return QPoint((clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2);
+}
+
+class CExtractDlg : public CDialog, private ISearchEvents {
   Q_OBJECT
 
  public:
   explicit CExtractDlg(QWidget* parent = nullptr);
   ~CExtractDlg() override;
 
-  // The search results the list shows (read by Save as and by tests).
+  // The search results the list shows, and the state the commands share, for tests to read.
   const LinkList& Links() const { return m_linkList; }
   const std::string& InputPath() const { return m_strInputPath; }
   const char* TempPath() const { return m_szTempPath; }
   const std::string& Base() const { return m_strBase; }
   const std::string& Exclude() const { return m_strExclude; }
-  // The list's copy, open and menu actions.
-  LinkListActions* ListActions() const { return linkActions_; }
-  // The menu command with `id` (ID_FILE_OPEN, ...), or nullptr.
-  QAction* MenuCommand(int id) const;
 
   // true: the base location and exclusion edits into m_strBase and m_strExclude; false: both
   // members into both edits.
@@ -68,8 +72,6 @@ class CExtractDlg : public CDialog {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  friend class DialogSearchHost;
-
   // Commands of the menu and the search button.
   void OnSearch();
   void OnFileOpen();
@@ -83,23 +85,17 @@ class CExtractDlg : public CDialog {
   // File > Open and Open URL once they know the file or the address.
   void OpenInputFile(const std::string& path);
   void OpenAddress(const std::string& address);
-
-  // The menu bar, its commands going to the handlers; and F1, the Help command.
-  QMenuBar* MakeMenuBar();
-  // Adds the separator and the About item to the window menu.
-  void AppendAboutMenuItem();
-  // The option button of kind `kind` of kLinkKinds, or nullptr.
-  QRadioButton* KindRadio(std::size_t kind) const;
-
-  // The list's only column, "Address", taken away and put back by every search.
-  void DeleteListColumn();
-  void InsertListColumn();
-  // Lets the view catch up with what the search did to the list.
-  void RefreshList();
-  void SetProgressPos(int pos);
+  // Runs a file dialog from the folder last used and remembers the one chosen; true on OK.
+  bool RunFileDialog(CFileDialog& dlg);
   // The temporary file's path: a new private folder in the user's temporary folder and
   // kTempFileName; empty when the folder cannot be made or the path does not fit the buffer.
   void MakeTempPath();
+
+  // The search's messages and its progress.
+  void ShowMessage(std::string_view text, MessageIcon icon);
+  void OnLineCapped() override;
+  void SetRange(int low, int high) override;
+  void SetPos(int pos) override;
 
   std::string m_strInputPath;
   char m_szTempPath[kTempPathSize] = {};
@@ -114,15 +110,14 @@ class CExtractDlg : public CDialog {
   QRadioButton* m_ahrefRadio;
   QPushButton* m_searchButton;
   QLineEdit* m_baseEdit;
-  // The list view and the results it shows: the view is a window onto m_linkList.
-  QTreeView* linkListView_;
+  // The results, and the list view that is a window onto them.
   LinkList m_linkList;
-  std::unique_ptr<LinkListModel> linkModel_;
-  LinkListActions* linkActions_ = nullptr;  // belongs to the view
+  LinkListView* linkListView_;
   std::string m_strBase;
   std::string m_strExclude;
   QRadioButton* m_ftpRadio;
   QIcon m_hIcon;
+  QElapsedTimer progressPainted_;  // when the bar was last painted during a search
   // Holds the temporary file; removed with it when the window goes.
   std::unique_ptr<PrivateTempFolder> tempFolder_;
 };

@@ -38,8 +38,6 @@ COpenUrlDlg::COpenUrlDlg(QWidget* parent)
   m_cbUrl->resize(m_cbUrl->width(), m_cbUrl->sizeHint().height());
 }
 
-COpenUrlDlg::~COpenUrlDlg() = default;
-
 bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
   if (saveAndValidate) {
     m_strUrl = m_cbUrl->currentText().toUtf8().toStdString();
@@ -47,23 +45,20 @@ bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
   }
   const QString text = DisplayText(m_strUrl);
   // An empty text would match every item; it means "nothing chosen", not the first address.
-  if (!text.isEmpty()) {
-    for (int i = 0; i < m_cbUrl->count(); ++i) {
-      if (m_cbUrl->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-        m_cbUrl->setCurrentIndex(i);
-        m_cbUrl->setEditText(m_cbUrl->itemText(i));
-        return true;
-      }
-    }
-  }
-  m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(text);
+  const int found = text.isEmpty() ? -1 : m_cbUrl->findText(text, Qt::MatchStartsWith);
+  m_cbUrl->setCurrentIndex(found);
+  m_cbUrl->setEditText(found < 0 ? text : m_cbUrl->itemText(found));
   return true;
 }
 
 bool COpenUrlDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  LoadRecentUrls();
+  CRegistryAccess registry;
+  for (const std::string& address : RecentUrlStore(registry).Load())
+    m_cbUrl->addItem(DisplayText(address));
+  // Adding the first item to an empty list selects it; the user starts from an empty field.
+  m_cbUrl->setCurrentIndex(-1);
+  m_cbUrl->setEditText(QString());
   return true;
 }
 
@@ -74,21 +69,10 @@ void COpenUrlDlg::OnDestroy() {
   RecordRecentUrl(m_strUrl);
 }
 
-void COpenUrlDlg::LoadRecentUrls() {
-  CRegistryAccess registry;
-  RecentUrlStore store(registry);
-  for (const std::string& address : store.Load()) m_cbUrl->addItem(DisplayText(address));
-  // Adding the first item to an empty list selects it; the user starts from an empty field.
-  m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(QString());
-}
-
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
-  RecentUrlStore store(registry);
-  if (!store.Save(address)) {
+  if (!RecentUrlStore(registry).Save(address))
     AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
-  }
 }
 
 }  // namespace linkrake

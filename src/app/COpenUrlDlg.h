@@ -14,7 +14,6 @@ namespace linkrake {
 class COpenUrlDlg : public CDialog {
  public:
   explicit COpenUrlDlg(QWidget* parent = nullptr);
-  ~COpenUrlDlg() override;
 
   // Records `address` as the latest recent address, as closing the dialog does; a store that
   // cannot be written is reported.
@@ -33,8 +32,6 @@ class COpenUrlDlg : public CDialog {
   void OnDestroy() override;
 
  private:
-  void LoadRecentUrls();
-
   std::string m_strChosenUrl;
   QComboBox* m_cbUrl;
   std::string m_strUrl;

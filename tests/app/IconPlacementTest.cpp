@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/IconPlacement.h"
+#include "app/CExtractDlg.h"
 
 namespace linkrake {
 namespace {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -23,7 +24,7 @@
 #include <vector>
 
 #include "MainDialogDriver.h"
-#include "app/LinkListActions.h"
+#include "app/LinkListView.h"
 #include "support/widgets/RecordingShell.h"
 #include "registry/CRegistryAccess.h"
 #include "registry/RecentUrlStore.h"
@@ -110,7 +111,7 @@ TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
 
 TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions* actions = d.ListActions();
+    LinkListView* actions = d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
     ASSERT_NE(actions, nullptr);
     View(d).setCurrentIndex(Row(d, 2));
     Select(d, {1});
@@ -135,7 +136,7 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
     byText["&Open in browser"]->trigger();
     EXPECT_EQ(shell.opened, (Texts{"http://b.example/two"}));
     byText["Select a&ll"]->trigger();
-    EXPECT_EQ(actions->SelectedRows().size(), 4u);
+    EXPECT_EQ(View(d).selectionModel()->selectedRows().size(), 4);
   });
 }
 
@@ -143,7 +144,7 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
 // handling its events; the clipboard gets the text once it is whole.
 TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListActions& actions = *d.ListActions();
+    LinkListView& actions = *d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
     actions.SetCopySlice(1);
     QTreeView& view = View(d);
     view.setFocus();
@@ -160,7 +161,8 @@ TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
     // A new copy takes the place of one still being built.
     actions.CopyAll();
     ASSERT_TRUE(actions.Copying());
-    actions.Copy({1});
+    Select(d, {1});
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(actions.Copying());
     QApplication::processEvents();
     EXPECT_EQ(Clipboard(), "http://a.example/one");
@@ -193,6 +195,22 @@ TEST_F(ListActionsTest, ShiftF10AndTheMenuKeyOpenTheContextMenuAtTheCurrentItem)
       EXPECT_LE(std::abs(menu->geometry().top() - itemAt.y()), item.height()) << key;
       menu->close();
     }
+  });
+}
+
+// A right click on an item opens the list's own menu there, not the window's.
+TEST_F(ListActionsTest, ARightClickOpensTheListsMenuAtTheItem) {
+  WithResults(kPage, [&](CExtractDlg& d) {
+    QTreeView& view = View(d);
+    const QPoint at = view.visualRect(Row(d, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "&Copy");
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    menu->close();
   });
 }
 

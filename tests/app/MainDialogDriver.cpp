@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTreeView>
 #include <QtTest/QTest>
 #include <cstdlib>
@@ -27,8 +28,14 @@ void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action) {
   });
 }
 
+QAction* MenuCommand(CExtractDlg& dlg, int id) {
+  for (QAction* action : dlg.GetMenuBar()->findChildren<QAction*>())
+    if (action->data().toInt() == id) return action;
+  return nullptr;
+}
+
 void ChooseMenu(CExtractDlg& dlg, int commandId) {
-  QAction* action = dlg.MenuCommand(commandId);
+  QAction* action = MenuCommand(dlg, commandId);
   ASSERT_NE(action, nullptr) << "no menu item for command " << commandId;
   ASSERT_TRUE(action->isEnabled());
   action->trigger();

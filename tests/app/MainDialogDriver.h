@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 class QAbstractItemModel;
+class QAction;
 
 namespace linkrake::testing {
 
@@ -21,6 +22,8 @@ namespace linkrake::testing {
 // before it is closed first. The kit ends the dialog afterwards if the action left it open.
 void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action);
 
+// The menu command with `id` (ID_FILE_OPEN, ...), or nullptr.
+QAction* MenuCommand(CExtractDlg& dlg, int id);
 // Chooses a menu command through the dialog's menu bar, as a click on the item does.
 void ChooseMenu(CExtractDlg& dlg, int commandId);
 // Clicks a button of the dialog.

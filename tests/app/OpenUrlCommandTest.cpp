@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,7 +29,6 @@
 
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
-#include "app/DownloadProgressDlg.h"
 #include "support/widgets/WidgetText.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingMessageBox.h"
@@ -199,7 +200,7 @@ std::ostream& operator<<(std::ostream& out, const MainState& s) {
              << s.label << "\", base \"" << s.base << "\", input \"" << s.inputPath << "\"}";
 }
 
-MainState StateOf(const CExtractDlg& main) {
+MainState StateOf(CExtractDlg& main) {
   MainState s;
   const QWidget* search = main.GetDlgItem(IDC_SEARCH);
   const QWidget* edit = main.GetDlgItem(IDC_BASE_EDIT);
@@ -317,7 +318,8 @@ class OpenUrlCommandTest : public ::testing::Test {
           break;
       }
     });
-    main.MenuCommand(ID_HTML_OPEN_URL)->trigger();
+    for (QAction* action : main.GetMenuBar()->findChildren<QAction*>())
+      if (action->data().toInt() == ID_HTML_OPEN_URL) action->trigger();
   }
 
   // Clicks the search button and gives back the links listed.
@@ -664,20 +666,26 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     TypeIntoExclusion(main, "typed, not yet read");
     const MainState before = StateOf(main);
     std::string bytesShown;
-    kit_.OnNextModalWidget<DownloadProgressDlg>([&](DownloadProgressDlg& progress) {
+    // The progress window: the one modal window that is not one of the program's dialogs.
+    const auto isProgress = [](QWidget& w) {
+      return qobject_cast<QDialog*>(&w) && !dynamic_cast<CDialog*>(&w);
+    };
+    kit_.OnNextModalWidgetThat(isProgress, [&](QWidget& progress) {
       // Some bytes arrive and are shown before the user gives up.
+      QLabel* bytes = nullptr;
+      for (QLabel* label : progress.findChildren<QLabel*>())
+        if (label->text().endsWith(QStringLiteral(" received"))) bytes = label;
+      ASSERT_NE(bytes, nullptr);
       QElapsedTimer waited;
       waited.start();
-      while (progress.BytesText() == DownloadProgressDlg::ReceivedText(0) &&
-             waited.elapsed() < 5'000)
-        QTest::qWait(20);
-      bytesShown = progress.BytesText();
+      while (bytes->text() == "0 bytes received" && waited.elapsed() < 5'000) QTest::qWait(20);
+      bytesShown = bytes->text().toStdString();
       switch (GetParam()) {
         case StopBy::Escape:
           QTest::keyClick(&progress, Qt::Key_Escape);
           break;
         case StopBy::CancelButton:
-          QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+          QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
           break;
         case StopBy::CloseBox:
           progress.close();
@@ -689,7 +697,7 @@ TEST_P(OpenUrlStopTest, ChangesNothingButTheRecordedAddress) {
     OpenUrl(main, typed, CloseBy::Ok);
     EXPECT_LT(clock.elapsed(), 5'000);
     EXPECT_TRUE(bytesShown.ends_with(" received")) << bytesShown;
-    EXPECT_NE(bytesShown, DownloadProgressDlg::ReceivedText(0));
+    EXPECT_NE(bytesShown, "0 bytes received");
 
     EXPECT_EQ(StateOf(main), before);
     EXPECT_EQ(testing::WidgetText(main.GetDlgItem(IDC_EXCLUDE_EDIT)), "typed, not yet read");

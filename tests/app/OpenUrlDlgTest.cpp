@@ -58,11 +58,12 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // What one opening of the dialog showed and left behind.
 struct DialogRun {
-  Texts listed;             // the combo box's list as the dialog opened
-  int selectedAtOpen = -2;  // its current item then (-1: none)
-  std::string editAtOpen;   // its edit field then
-  int code = 0;             // what DoModal returned
-  std::string chosen;       // the dialog's chosen address afterwards
+  Texts listed;              // the combo box's list as the dialog opened
+  int selectedAtOpen = -2;   // its current item then (-1: none)
+  std::string editAtOpen;    // its edit field then
+  bool focusAtOpen = false;  // whether it had the focus then, so that typing goes into it
+  int code = 0;              // what DoModal returned
+  std::string chosen;        // the dialog's chosen address afterwards
 };
 
 // Opens the dialog, types `typed` into the combo box (or picks list item `pick`) and closes it
@@ -78,6 +79,7 @@ DialogRun RunDialog(const std::string& typed, CloseBy how, std::optional<int> pi
     for (int i = 0; i < combo->count(); ++i) run.listed.push_back(Utf8(combo->itemText(i)));
     run.selectedAtOpen = combo->currentIndex();
     run.editAtOpen = Utf8(combo->currentText());
+    run.focusAtOpen = d.focusWidget() == combo || d.focusWidget() == combo->lineEdit();
     if (pick) {
       combo->setCurrentIndex(*pick);
     } else {
@@ -162,6 +164,7 @@ TEST_F(OpenUrlDlgTest, OpensEmptyOnFirstUse) {
   const DialogRun run = RunDialog("", CloseBy::OkButton);
   EXPECT_TRUE(run.listed.empty());
   EXPECT_EQ(run.editAtOpen, "");
+  EXPECT_TRUE(run.focusAtOpen);
   EXPECT_EQ(run.code, IDOK);
   EXPECT_FALSE(Store().KeyExists(kRecentUrlsKey));
 }

@@ -2,6 +2,7 @@
 // saves a picture of the main window. Usage: linkrake_window_shot PAGE PICTURE.png
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPixmap>
 #include <cstdio>
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
 
   linkrake::CExtractApp theApp;
   OnMainDialog([&](linkrake::CExtractDlg& dlg) {
-    dlg.MenuCommand(linkrake::ID_FILE_OPEN)->trigger();
+    for (QAction* action : dlg.GetMenuBar()->findChildren<QAction*>())
+      if (action->data().toInt() == linkrake::ID_FILE_OPEN) action->trigger();
     dlg.GetDlgItem<QPushButton>(linkrake::IDC_SEARCH)->click();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     saved = dlg.grab().save(picture, "PNG");

@@ -68,6 +68,12 @@ class ModalTestKit {
         [action = std::move(action)](QWidget& window) { action(dynamic_cast<W&>(window)); });
   }
 
+  // Runs `action` on the next modal window that `matches`.
+  void OnNextModalWidgetThat(std::function<bool(QWidget&)> matches,
+                             std::function<void(QWidget&)> action) {
+    QueueWidgetAction("a window that matches", std::move(matches), std::move(action));
+  }
+
   // True when every queued action has run.
   bool AllRan() const;
   const ModalWatchdog& Watchdog() const { return watchdog_; }
