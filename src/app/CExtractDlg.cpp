@@ -406,11 +406,15 @@ void CExtractDlg::OnHtmlOpenUrl() {
 void CExtractDlg::OpenAddress(const std::string& chosen) {
   const OpenUrlSettings settings = CurrentOpenUrlSettings();
   // Disabling the search button while it has the focus moves the focus on to Exit, where the
-  // next Enter, meant to search the page, would end the program. Once the command is over, the
-  // focus goes back to the control that had it, or to the base edit when that one stays off.
+  // next Enter, meant to search the page, would end the program. Once a page has come the focus
+  // is on the search button, so that Enter searches it; otherwise it goes back to the control
+  // that had it, or to the base edit when that one stays off.
   const QPointer<QWidget> focus = focusWidget();
+  bool pageCame = false;
   const auto returnFocus = qScopeGuard([&] {
-    if (focus && focus->isEnabled())
+    if (pageCame)
+      m_searchButton->setFocus();
+    else if (focus && focus->isEnabled())
       focus->setFocus();
     else if (focus && m_baseEdit->isEnabled())
       m_baseEdit->setFocus();
@@ -465,6 +469,7 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
 
   m_strInputPath = m_szTempPath;
   m_searchButton->setEnabled(true);
+  pageCame = true;
 
   m_strBase = kOpenUrlFinished;
   UpdateData(false);

@@ -611,7 +611,7 @@ TEST_F(OpenUrlCommandTest, ALaterDownloadReplacesTheEarlierPage) {
 }
 
 // The search button is off while the page downloads; the focus must not stay on Exit, where the
-// next Enter would end the program instead of searching the page.
+// next Enter would end the program, but go to the search button once the page has come.
 TEST_F(OpenUrlCommandTest, TheFocusComesBackToTheSearchButtonAfterADownload) {
   server_.Route("/one", 200, "http://one.example/\n");
   server_.Route("/two", 200, "http://two.example/\n");
@@ -621,9 +621,10 @@ TEST_F(OpenUrlCommandTest, TheFocusComesBackToTheSearchButtonAfterADownload) {
     QApplication::setActiveWindow(&main);
     OpenUrl(main, server_.Address("/one"), CloseBy::Ok);
     QWidget* search = main.GetDlgItem(IDC_SEARCH);
-    search->setFocus();
     EXPECT_EQ(Search(main), (Texts{"http://one.example/"}));
 
+    // Wherever the focus was, Enter searches the page that came: on the list it would open a link.
+    main.GetDlgItem(IDC_LINK_LIST)->setFocus();
     OpenUrl(main, server_.Address("/two"), CloseBy::Ok);
     EXPECT_EQ(main.focusWidget(), search);
     boxes_.requests.clear();

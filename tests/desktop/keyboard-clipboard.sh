@@ -50,5 +50,42 @@ got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 if [[ "$got" != "$expected" ]]; then
   fail "after Shift+F10 and \"Copy all\" the clipboard holds \"$got\""
 fi
-keys Escape
-echo "PASS: the ftp:// links went to the clipboard by keyboard alone, by Ctrl+C and by Shift+F10"
+
+# HTML > Open URL...: the address is typed straight into the box, and after the download the
+# next Enter searches the page.
+mkdir -p "$work/site"
+printf 'ftp://g.example/three.zip <a href="y.html">y</a>\n' >"$work/site/links.html"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/site" >"$work/http.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/http.log")
+  [[ -n "$port" ]] && break
+  sleep 0.1
+done
+[[ -n "$port" ]] || fail "the local web server did not start"
+keys alt+t o
+window "Open URL..."
+xdotool type --delay 20 "127.0.0.1:$port/links.html"
+keys Return
+# As a user does: once the page has come and the window has shown "Finished" for its second.
+for _ in $(seq 100); do
+  grep -q "GET /links.html" "$work/http.log" && break
+  sleep 0.1
+done
+sleep 1.5
+window "Linkrake 2.2"
+keys Return
+window "Linkrake"
+keys Return
+window "Linkrake 2.2"
+printf 'emptied' | xclip -selection clipboard
+# From the search button past Exit to the list.
+keys Tab Tab
+keys shift+F10 a
+sleep 0.5
+got=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+if [[ "$got" != "ftp://g.example/three.zip" ]]; then
+  fail "after Open URL by keyboard the clipboard holds \"$got\""
+fi
+echo "PASS: the ftp:// links went to the clipboard by keyboard alone, by Ctrl+C and by Shift+F10," \
+  "also from a page opened with Open URL"
