@@ -9,6 +9,9 @@
 
 namespace linkrake {
 
+// The program's registry key, given to SetRegistryKey (kProductKey is the same key).
+inline constexpr char kRegistryKey[] = "Morvane\\Linkrake\\2.2";
+
 class CAppProfile {
  public:
   static constexpr char kRecentFileSection[] = "Recent File List";  // entries File1, File2, ...

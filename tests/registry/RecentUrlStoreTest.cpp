@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "registry/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 namespace {
@@ -25,12 +25,12 @@ using test::TempSettings;
 using Texts = std::vector<std::string>;
 Texts Load(const SettingsStore& store) {
   CRegistryAccess registry(store);
-  return RecentUrlStore(registry).Load();
+  return LoadRecentUrls(registry);
 }
 
 bool Save(const SettingsStore& store, const std::string& address) {
   CRegistryAccess registry(store);
-  return RecentUrlStore(registry).Save(address);
+  return SaveRecentUrl(registry, address);
 }
 
 // Entries 1 to 5 as they stand: the text of each, nothing for a missing one.
