@@ -71,7 +71,7 @@ void COpenUrlDlg::OnDestroy() {
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
   if (!SaveRecentUrl(registry, address))
-    AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
+    AfxMessageBox("Unable to put data in the registry.", BoxType(BoxButtons::Ok, BoxIcon::Error));
 }
 
 }  // namespace linkrake

@@ -11,10 +11,9 @@ std::vector<std::string> LoadRecentUrls(CRegistryAccess& registry) {
   registry.Transaction(
       [&] {
         for (int n = 1; n <= kRecentUrlCount; ++n) {
-          if (registry.KeyExists(HKEY_CURRENT_USER, RecentUrlEntryKey(n))) {
-            entries.push_back(
-                registry.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), ""));
-          }
+          const std::string key = RecentUrlEntryKey(n);
+          if (registry.KeyExists(HKEY_CURRENT_USER, key))
+            entries.push_back(registry.ReadStringValue(HKEY_CURRENT_USER, key, ""));
         }
       },
       false);

@@ -1,7 +1,6 @@
 #pragma once
 // The registry access of the Open URL dialog, and the addresses last entered there, kept through
-// it in the per-user settings store. Stored values are C strings: what follows a NUL byte is not
-// text.
+// it in the per-user settings store.
 #include <string>
 #include <vector>
 
@@ -16,15 +15,13 @@ inline constexpr char kProductKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.2";
 // At most five addresses, each in the default value of its own entry key "url 1" .. "url 5".
 inline constexpr char kRecentUrlsKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs";
 inline constexpr int kRecentUrlCount = 5;
-// Shown by the dialog, with the error icon, when SaveRecentUrl fails.
-inline constexpr char kRecentUrlSaveFailedMessage[] = "Unable to put data in the registry.";
 
 // The tree of settings an operation works in; the current user's is the only one there is.
 enum class RegistryRoot { CurrentUser };
 inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 
 // The store through the four registry operations; each is a transaction of its own unless one is
-// under way.
+// under way. Stored values are C strings: what follows a NUL byte is not text.
 class CRegistryAccess : public SettingsStore {
  public:
   explicit CRegistryAccess(SettingsStore store = SettingsStore())
@@ -36,23 +33,18 @@ class CRegistryAccess : public SettingsStore {
   bool ValueEquals(RegistryRoot, std::string path, std::string name, std::string text,
                    bool caseSensitive) const {
     const std::optional<std::string> stored = ReadValue(path, name);
-    return stored && (caseSensitive ? UntilNul(*stored) == text
-                                    : EqualsIgnoringAsciiCase(UntilNul(*stored), text));
+    return stored && (caseSensitive ? stored->c_str() == text
+                                    : EqualsIgnoringAsciiCase(stored->c_str(), text));
   }
   // "-1" when the key or the value cannot be read.
   std::string ReadStringValue(RegistryRoot, std::string path, std::string name) const {
     const std::optional<std::string> stored = ReadValue(path, name);
-    return stored ? std::string(UntilNul(*stored)) : "-1";
+    return stored ? stored->c_str() : "-1";
   }
   // Makes the key with every missing key above it. True when the value was stored (inside a
   // transaction: taken).
   bool WriteStringValue(RegistryRoot, std::string path, std::string name, std::string text) {
-    return WriteValue(path, name, UntilNul(text));
-  }
-
- private:
-  static std::string_view UntilNul(std::string_view text) {
-    return text.substr(0, text.find('\0'));
+    return WriteValue(path, name, text.c_str());
   }
 };
 

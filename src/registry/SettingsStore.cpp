@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtDebug>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -28,8 +27,6 @@ struct SettingsStore::Session {
 };
 
 namespace {
-
-constexpr off_t kMaxFileSize = 1024 * 1024;
 
 // QSettings keys are case-sensitive and it keeps no group without entries, so every name is
 // folded to lower case, and the two entries the store adds of its own are spelt with a capital,
@@ -136,22 +133,19 @@ std::filesystem::path DefaultSettingsFolder() {
 }
 
 // Nothing but a regular file of a sane size is handed to QSettings, which would wait in open() on
-// a FIFO and read any size whole. What cannot be used is set aside, under the lock.
+// a FIFO and read any size whole. What cannot be used is set aside as "<file>.corrupt-<time>",
+// under the lock, and the store starts empty; a file that cannot be read reads as empty.
 SettingsStore::Session SettingsStore::Open(QLockFile& lock) const {
   Session session;
   struct ::stat found {};
   // Also a file that was read before and has become unreadable since is unreadable now, whatever
   // QSettings still keeps of it.
-  if (::stat(file_.c_str(), &found) == 0) {
-    session.found = found;
-    if (::access(file_.c_str(), R_OK) != 0) return session;
-  } else if (errno != ENOENT) {
-    return session;
-  }
-  const char* why = !session.found                 ? nullptr
-                    : !S_ISREG(found.st_mode)      ? "is not a regular file"
-                    : found.st_size > kMaxFileSize ? "is larger than 1 MiB"
-                                                   : nullptr;
+  if (::stat(file_.c_str(), &found) == 0) session.found = found;
+  if (session.found ? ::access(file_.c_str(), R_OK) != 0 : errno != ENOENT) return session;
+  const char* why = !session.found                ? nullptr
+                    : !S_ISREG(found.st_mode)     ? "is not a regular file"
+                    : found.st_size > 1024 * 1024 ? "is larger than 1 MiB"
+                                                  : nullptr;
   if (why == nullptr) {
     auto settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
     QVariantMap entries;
@@ -184,9 +178,8 @@ SettingsStore::Session SettingsStore::Open(QLockFile& lock) const {
   return session;
 }
 
-// Writes what the steps changed (Change takes none without `writes`). A file
-// the user made read-only stays as it is, even for root, and the file keeps its owner and mode; a
-// new one is made for its owner only.
+// Writes what the steps changed (Change takes none without `writes`). A file the user made
+// read-only stays as it is, even for root; a file keeps its owner and mode, a new one is private.
 bool SettingsStore::Commit(Session& session) const {
   if (session.entries == session.before) return true;
   const std::filesystem::path folder = file_.parent_path();
@@ -272,11 +265,9 @@ bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueN
 
 bool SettingsStore::DeleteTree(std::string_view path) {
   return Change(GroupOf(path), [](QVariantMap& entries, const QString& group) {
-    const QString prefix = group + QLatin1Char('/');
-    if (entries.removeIf(
-            [&](QVariantMap::iterator entry) { return entry.key().startsWith(prefix); }) == 0) {
-      return;
-    }
+    if (!HasEntries(entries, group)) return;
+    entries.erase(entries.lowerBound(group + QLatin1Char('/')),
+                  entries.lowerBound(group + QLatin1Char('0')));
     // As in the registry, the key above stays, also when this was all it held.
     const qsizetype slash = group.lastIndexOf(QLatin1Char('/'));
     if (slash > 0) KeepKey(entries, group.left(slash));

@@ -1,13 +1,9 @@
 #pragma once
-// The per-user settings store: a tree of keys, each with string values, kept in one file of
-// QSettings' INI format. Key paths are backslash-separated and found ignoring the case of A-Z; a
-// key exists apart from its values; the value named "" is the key's default.
-//
-// A transaction reads the file once and writes it at most once, holding the store's lock
-// throughout, so that programs running at the same time keep each other's changes. What stands at
-// the file's place and is no settings file is set aside as "<file>.corrupt-<time>" and the store
-// starts empty. A file that cannot be read reads as empty; changes then fail, as they do for a
-// read-only file (also for root) and for one that may not fit.
+// The per-user settings store: a tree of keys with string values in one file of QSettings' INI
+// format. Key paths are backslash-separated and found ignoring the case of A-Z; a key exists apart
+// from its values; the value named "" is the key's default. A transaction reads the file once and
+// writes it at most once, holding the store's lock throughout, so that programs running at the
+// same time keep each other's changes.
 #include <QLockFile>
 #include <QVariant>
 #include <chrono>
