@@ -43,12 +43,9 @@ QString SettingsName(std::string_view name) { return QString::fromLatin1(FoldAsc
 // path, a leading, trailing or doubled backslash), a control character, or a slash, which
 // QSettings would take for a group of its own.
 std::optional<QString> GroupOf(std::string_view path) {
+  const auto unusable = [](unsigned char c) { return c < 0x20 || c == 0x7f || c == '/'; };
   const QStringList names = SettingsName(path).split(QLatin1Char('\\'));
-  if (names.contains(QString()) || std::ranges::any_of(path, [](unsigned char c) {
-        return c < 0x20 || c == 0x7f || c == '/';
-      })) {
-    return std::nullopt;
-  }
+  if (names.contains(QString()) || std::ranges::any_of(path, unusable)) return std::nullopt;
   return names.join(QLatin1Char('/'));
 }
 
@@ -93,9 +90,8 @@ bool Write(QSettings& settings, const QVariantMap& entries) {
 // ("\xNN"), and at most 24 more a line.
 bool Fits(const std::filesystem::path& folder, const QVariantMap& entries) {
   unsigned long long bytes = 64;
-  for (const auto& [key, value] : entries.asKeyValueRange()) {
+  for (const auto& [key, value] : entries.asKeyValueRange())
     bytes += 6ULL * key.size() + 4ULL * FromVariant(value).size() + 24;
-  }
   rlimit limit{};
   struct statvfs disk {};
   return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
