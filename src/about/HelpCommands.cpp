@@ -16,7 +16,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Shell.h"
 #include "product/Product.h"
-#include "registry/ProductKeys.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 

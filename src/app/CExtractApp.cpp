@@ -9,7 +9,6 @@
 #include "framework/AppName.h"
 #include "framework/FileDialog.h"
 #include "framework/MainWindow.h"
-#include "registry/ProductKeys.h"
 
 namespace linkrake {
 namespace {

@@ -8,7 +8,6 @@
 #include "framework/DisplayText.h"
 #include "framework/MessageBox.h"
 #include "registry/CRegistryAccess.h"
-#include "registry/RecentUrlStore.h"
 
 namespace linkrake {
 
@@ -54,7 +53,7 @@ bool COpenUrlDlg::UpdateData(bool saveAndValidate) {
 bool COpenUrlDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CRegistryAccess registry;
-  for (const std::string& address : RecentUrlStore(registry).Load())
+  for (const std::string& address : LoadRecentUrls(registry))
     m_cbUrl->addItem(DisplayText(address));
   // Adding the first item to an empty list selects it; the user starts from an empty field.
   m_cbUrl->setCurrentIndex(-1);
@@ -71,8 +70,8 @@ void COpenUrlDlg::OnDestroy() {
 
 void COpenUrlDlg::RecordRecentUrl(const std::string& address) {
   CRegistryAccess registry;
-  if (!RecentUrlStore(registry).Save(address))
-    AfxMessageBox(kRecentUrlSaveFailedMessage, BoxType(BoxButtons::Ok, BoxIcon::Error));
+  if (!SaveRecentUrl(registry, address))
+    AfxMessageBox("Unable to put data in the registry.", BoxType(BoxButtons::Ok, BoxIcon::Error));
 }
 
 }  // namespace linkrake

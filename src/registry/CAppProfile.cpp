@@ -14,19 +14,13 @@ std::string EntryName(std::size_t index) { return "File" + std::to_string(index 
 void CAppProfile::LoadStdProfileSettings(std::size_t maxRecent) {
   maxRecent_ = maxRecent;
   recentFiles_.clear();
-  // Missing and empty entries are passed over, so the list has no holes.
-  store_.Transaction(
-      [this] {
-        for (std::size_t i = 0; i < maxRecent_; ++i) {
-          std::optional<std::string> path =
-              store_.ReadValue(Section(kRecentFileSection), EntryName(i));
-          if (path && !path->empty()) recentFiles_.push_back(std::move(*path));
-        }
-      },
-      false);
-  // Reading opens the keys with create-if-missing; a store that cannot be written is no reason
-  // not to start.
+  // Missing and empty entries are passed over, so the list has no holes. Reading opens the keys
+  // with create-if-missing; a store that cannot be written is no reason not to start.
   store_.Transaction([this] {
+    for (std::size_t i = 0; i < maxRecent_; ++i) {
+      std::optional<std::string> path = store_.ReadValue(Section(kRecentFileSection), EntryName(i));
+      if (path && !path->empty()) recentFiles_.push_back(std::move(*path));
+    }
     store_.CreateKey(Section(kRecentFileSection));
     store_.CreateKey(Section(kSettingsSection));
   });

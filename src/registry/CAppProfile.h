@@ -9,6 +9,9 @@
 
 namespace linkrake {
 
+// The program's registry key, given to SetRegistryKey (kProductKey is the same key).
+inline constexpr char kRegistryKey[] = "Morvane\\Linkrake\\2.2";
+
 class CAppProfile {
  public:
   static constexpr char kRecentFileSection[] = "Recent File List";  // entries File1, File2, ...
@@ -22,7 +25,7 @@ class CAppProfile {
   std::string AppRegistryKey() const { return "Software\\" + registryKey_ + "\\" + appName_; }
 
   // Reads at most maxRecent entries, making the application's key and its two sections if they
-  // are missing. A store that cannot be read or written leaves an empty list; the program goes on.
+  // are missing. A store that cannot be read leaves an empty list; the program goes on.
   void LoadStdProfileSettings(std::size_t maxRecent);
   // Puts the full path at the front (a relative one is taken from the working folder); an equal
   // entry moves there, the oldest drops off when full. Nothing happens for an empty path.

@@ -1,52 +1,60 @@
 #pragma once
-// Small access to the per-user settings store: each operation is a transaction of its own unless
-// one is under way. Stored values are C strings: what follows a NUL byte is not text.
-#include <functional>
+// The registry access of the Open URL dialog, and the addresses last entered there, kept through
+// it in the per-user settings store.
 #include <string>
+#include <vector>
 
 #include "registry/SettingsStore.h"
 #include "text/AsciiCase.h"
 
 namespace linkrake {
 
+// The product's whole key: the recent addresses and the application's profile lie below it,
+// and Uninstall takes it away with everything in it.
+inline constexpr char kProductKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.2";
+// At most five addresses, each in the default value of its own entry key "url 1" .. "url 5".
+inline constexpr char kRecentUrlsKey[] = "SOFTWARE\\Morvane\\Linkrake\\2.2\\Recent URLs";
+inline constexpr int kRecentUrlCount = 5;
+
 // The tree of settings an operation works in; the current user's is the only one there is.
 enum class RegistryRoot { CurrentUser };
 inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 
-class CRegistryAccess {
+// The store through the four registry operations; each is a transaction of its own unless one is
+// under way. Stored values are C strings: what follows a NUL byte is not text.
+class CRegistryAccess : public SettingsStore {
  public:
-  explicit CRegistryAccess(SettingsStore store = SettingsStore()) : store_(std::move(store)) {}
+  explicit CRegistryAccess(SettingsStore store = SettingsStore())
+      : SettingsStore(std::move(store)) {}
   virtual ~CRegistryAccess() = default;
 
-  bool KeyExists(RegistryRoot, std::string path) { return store_.KeyExists(path); }
+  bool KeyExists(RegistryRoot, std::string path) const { return SettingsStore::KeyExists(path); }
   // False when the value cannot be read. Without caseSensitive, A-Z count as equal to a-z.
   bool ValueEquals(RegistryRoot, std::string path, std::string name, std::string text,
-                   bool caseSensitive) {
-    const std::optional<std::string> stored = store_.ReadValue(path, name);
-    return stored && (caseSensitive ? UntilNul(*stored) == text
-                                    : EqualsIgnoringAsciiCase(UntilNul(*stored), text));
+                   bool caseSensitive) const {
+    const std::optional<std::string> stored = ReadValue(path, name);
+    return stored && (caseSensitive ? stored->c_str() == text
+                                    : EqualsIgnoringAsciiCase(stored->c_str(), text));
   }
   // "-1" when the key or the value cannot be read.
-  std::string ReadStringValue(RegistryRoot, std::string path, std::string name) {
-    const std::optional<std::string> stored = store_.ReadValue(path, name);
-    return stored ? std::string(UntilNul(*stored)) : "-1";
+  std::string ReadStringValue(RegistryRoot, std::string path, std::string name) const {
+    const std::optional<std::string> stored = ReadValue(path, name);
+    return stored ? stored->c_str() : "-1";
   }
   // Makes the key with every missing key above it. True when the value was stored (inside a
   // transaction: taken).
   bool WriteStringValue(RegistryRoot, std::string path, std::string name, std::string text) {
-    return store_.WriteValue(path, name, UntilNul(text));
+    return WriteValue(path, name, text.c_str());
   }
-
-  bool Transaction(const std::function<void()>& steps, bool writes = true) {
-    return store_.Transaction(steps, writes);
-  }
-
- private:
-  static std::string_view UntilNul(std::string_view text) {
-    return text.substr(0, text.find('\0'));
-  }
-
-  SettingsStore store_;
 };
+
+// "<store key>\url N", N from 1 to kRecentUrlCount.
+std::string RecentUrlEntryKey(int n);
+// What the dialog lists when it opens: the entries that exist, entry 1 first; an unreadable one as
+// "-1", empty ones as they are.
+std::vector<std::string> LoadRecentUrls(CRegistryAccess& registry);
+// Records the dialog's text when it closes. False when the address could not be stored; nothing
+// is stored for an empty one, nor for one an entry holds already (ignoring the case of A-Z).
+bool SaveRecentUrl(CRegistryAccess& registry, const std::string& address);
 
 }  // namespace linkrake

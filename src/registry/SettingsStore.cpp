@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtDebug>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -24,7 +23,7 @@ struct SettingsStore::Session {
   std::unique_ptr<QSettings> settings;  // null when the file cannot be read
   QVariantMap before, entries;          // as read, and as the steps leave them
   std::optional<struct ::stat> found;   // the file that was read, if there was one
-  bool writes = false;                  // the lock is held for a change
+  bool writes = false;                  // the file was read and the lock is held
 };
 
 namespace {
@@ -44,17 +43,9 @@ QString SettingsName(std::string_view name) { return QString::fromLatin1(FoldAsc
 // path, a leading, trailing or doubled backslash), a control character, or a slash, which
 // QSettings would take for a group of its own.
 std::optional<QString> GroupOf(std::string_view path) {
-  QStringList names;
-  for (std::size_t start = 0, cut = 0; cut != std::string_view::npos; start = cut + 1) {
-    cut = path.find('\\', start);
-    const std::string_view name = path.substr(start, cut - start);
-    if (name.empty() || std::ranges::any_of(name, [](unsigned char c) {
-          return c < 0x20 || c == 0x7f || c == '/';
-        })) {
-      return std::nullopt;
-    }
-    names << SettingsName(name);
-  }
+  const auto unusable = [](unsigned char c) { return c < 0x20 || c == 0x7f || c == '/'; };
+  const QStringList names = SettingsName(path).split(QLatin1Char('\\'));
+  if (names.contains(QString()) || std::ranges::any_of(path, unusable)) return std::nullopt;
   return names.join(QLatin1Char('/'));
 }
 
@@ -75,10 +66,10 @@ std::string FromVariant(const QVariant& value) {
       .toStdString();
 }
 
+// The entries below a group lie together, between "<group>/" and "<group>0".
 bool HasEntries(const QVariantMap& entries, const QString& group) {
-  const QString prefix = group + QLatin1Char('/');
-  const auto next = entries.lowerBound(prefix);
-  return next != entries.end() && next.key().startsWith(prefix);
+  return entries.lowerBound(group + QLatin1Char('/')) !=
+         entries.lowerBound(group + QLatin1Char('0'));
 }
 
 // A key without values is kept by its mark.
@@ -86,9 +77,11 @@ void KeepKey(QVariantMap& entries, const QString& group) {
   if (!HasEntries(entries, group)) entries.insert(group + QLatin1Char('/') + kKeyMark, QString());
 }
 
-void Apply(QSettings& settings, const QVariantMap& entries) {
+bool Write(QSettings& settings, const QVariantMap& entries) {
   settings.clear();
   for (const auto& [key, value] : entries.asKeyValueRange()) settings.setValue(key, value);
+  settings.sync();
+  return settings.status() == QSettings::NoError;
 }
 
 // Qt 6.4's QSaveFile misses a write that fails while its last buffer is flushed (a full disk, the
@@ -97,9 +90,8 @@ void Apply(QSettings& settings, const QVariantMap& entries) {
 // ("\xNN"), and at most 24 more a line.
 bool Fits(const std::filesystem::path& folder, const QVariantMap& entries) {
   unsigned long long bytes = 64;
-  for (const auto& [key, value] : entries.asKeyValueRange()) {
+  for (const auto& [key, value] : entries.asKeyValueRange())
     bytes += 6ULL * key.size() + 4ULL * FromVariant(value).size() + 24;
-  }
   rlimit limit{};
   struct statvfs disk {};
   return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
@@ -137,32 +129,31 @@ std::filesystem::path DefaultSettingsFolder() {
 }
 
 // Nothing but a regular file of a sane size is handed to QSettings, which would wait in open() on
-// a FIFO and read any size whole. What cannot be used is set aside, under the lock.
+// a FIFO and read any size whole. What cannot be used is set aside as "<file>.corrupt-<time>",
+// under the lock, and the store starts empty; a file that cannot be read reads as empty.
 SettingsStore::Session SettingsStore::Open(QLockFile& lock) const {
   Session session;
   struct ::stat found {};
   // Also a file that was read before and has become unreadable since is unreadable now, whatever
   // QSettings still keeps of it.
-  if (::stat(file_.c_str(), &found) == 0) {
-    session.found = found;
-    if (::access(file_.c_str(), R_OK) != 0) return session;
-  } else if (errno != ENOENT) {
-    return session;
-  }
-  const char* why = !session.found                 ? nullptr
-                    : !S_ISREG(found.st_mode)      ? "is not a regular file"
-                    : found.st_size > kMaxFileSize ? "is larger than 1 MiB"
-                                                   : nullptr;
+  if (::stat(file_.c_str(), &found) == 0) session.found = found;
+  if (session.found ? ::access(file_.c_str(), R_OK) != 0 : errno != ENOENT) return session;
+  const char* why = !session.found                ? nullptr
+                    : !S_ISREG(found.st_mode)     ? "is not a regular file"
+                    : found.st_size > 1024 * 1024 ? "is larger than 1 MiB"
+                                                  : nullptr;
   if (why == nullptr) {
-    session.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
-    for (const QString& key : session.settings->allKeys()) {
-      session.before.insert(key, session.settings->value(key));
-    }
-    session.entries = session.before;
-    const QSettings::Status status = session.settings->status();
-    if (status == QSettings::NoError) return session;
-    session.settings.reset();
+    auto settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
+    QVariantMap entries;
+    for (const QString& key : settings->allKeys()) entries.insert(key, settings->value(key));
+    // Known only once the file was read.
+    const QSettings::Status status = settings->status();
     if (status == QSettings::AccessError) return session;
+    if (status == QSettings::NoError) {
+      session.before = session.entries = entries;
+      session.settings = std::move(settings);
+      return session;
+    }
     why = "cannot be parsed";
   }
   // Read on its own, the store takes the lock to set the file aside, after a second look at the
@@ -178,20 +169,19 @@ SettingsStore::Session SettingsStore::Open(QLockFile& lock) const {
     }
   }
   if (!SetAside(file_, why)) return session;
-  Session empty;
-  empty.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
-  return empty;
+  session.found.reset();
+  session.settings = std::make_unique<QSettings>(ToQString(file_), QSettings::IniFormat);
+  return session;
 }
 
-// Writes what the steps changed. A file the user made read-only stays as it is, even for root,
-// and the file keeps its owner and mode; a new one is made for its owner only.
+// Writes what the steps changed (Change takes none without `writes`). A file the user made
+// read-only stays as it is, even for root; a file keeps its owner and mode, a new one is private.
 bool SettingsStore::Commit(Session& session) const {
   if (session.entries == session.before) return true;
   const std::filesystem::path folder = file_.parent_path();
   const bool writable = !session.found || ((session.found->st_mode & 0222) != 0 &&
                                            ::access(file_.c_str(), W_OK) == 0);
-  if (!session.writes || !session.settings || !writable ||
-      ::access(folder.c_str(), W_OK | X_OK) != 0 || !Fits(folder, session.entries)) {
+  if (!writable || ::access(folder.c_str(), W_OK | X_OK) != 0 || !Fits(folder, session.entries)) {
     return false;
   }
   // QSettings waits for its own lock without end while it writes; a wedged one fails the change.
@@ -200,17 +190,14 @@ bool SettingsStore::Commit(Session& session) const {
   qtLock.unlock();
   const int made = session.found ? -1 : ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (made >= 0) ::close(made);
-  Apply(*session.settings, session.entries);
-  session.settings->sync();
-  if (session.settings->status() == QSettings::NoError) {
+  if (Write(*session.settings, session.entries)) {
     if (session.found && ::chown(file_.c_str(), session.found->st_uid, session.found->st_gid)) {
       qWarning("Settings file %s could not be given back to its owner", file_.c_str());
     }
     return true;
   }
   // What could not be written must not wait in QSettings' cache for the next write.
-  Apply(*session.settings, session.before);
-  session.settings->sync();
+  Write(*session.settings, session.before);
   if (made >= 0) ::unlink(file_.c_str());
   return false;
 }
@@ -223,13 +210,9 @@ bool SettingsStore::Transaction(const std::function<void()>& steps, bool writes)
   std::error_code ignored;
   if (writes) std::filesystem::create_directories(file_.parent_path(), ignored);
   QLockFile lock(ToQString(LockFile()));
-  // Where no lock can be made nothing can be written either: the steps may still look.
-  if (writes && !lock.tryLock(static_cast<int>(lockWait_.count())) &&
-      lock.error() != QLockFile::PermissionError) {
-    return false;
-  }
+  if (writes) lock.tryLock(static_cast<int>(lockWait_.count()));
   Session session = Open(lock);
-  session.writes = writes && lock.isLocked();
+  session.writes = session.settings && lock.isLocked();
   session_ = &session;
   steps();
   session_ = nullptr;
@@ -239,11 +222,7 @@ bool SettingsStore::Transaction(const std::function<void()>& steps, bool writes)
 // What the file holds, as the transaction under way leaves it; empty when it cannot be read.
 QVariantMap SettingsStore::Entries() const {
   QVariantMap entries;
-  Transaction(
-      [&] {
-        if (session_->settings) entries = session_->entries;
-      },
-      false);
+  Transaction([&] { entries = session_->entries; }, false);
   return entries;
 }
 
@@ -260,35 +239,35 @@ std::optional<std::string> SettingsStore::ReadValue(std::string_view keyPath,
   return FromVariant(entries.value(*key));
 }
 
-bool SettingsStore::Change(const std::function<void(QVariantMap&)>& edit) {
+// `key` is the group or value key a change works on; nothing for an unusable path.
+bool SettingsStore::Change(std::optional<QString> key,
+                           const std::function<void(QVariantMap&, const QString&)>& edit) {
   bool taken = false;
-  const bool stored = Transaction([&] {
-    taken = session_->settings && session_->writes;
-    if (taken) edit(session_->entries);
-  });
+  const bool stored = key && Transaction([&] {
+                        taken = session_->writes;
+                        if (taken) edit(session_->entries, *key);
+                      });
   return taken && stored;
 }
 
-bool SettingsStore::CreateKey(std::string_view path) {
-  const std::optional<QString> group = GroupOf(path);
-  return group && Change([&](QVariantMap& entries) { KeepKey(entries, *group); });
-}
+bool SettingsStore::CreateKey(std::string_view path) { return Change(GroupOf(path), KeepKey); }
 
 bool SettingsStore::WriteValue(std::string_view keyPath, std::string_view valueName,
                                std::string_view data) {
-  const std::optional<QString> key = ValueKeyOf(keyPath, valueName);
-  return key && Change([&](QVariantMap& entries) { entries.insert(*key, ToVariant(data)); });
+  return Change(ValueKeyOf(keyPath, valueName), [&](QVariantMap& entries, const QString& key) {
+    entries.insert(key, ToVariant(data));
+  });
 }
 
 bool SettingsStore::DeleteTree(std::string_view path) {
-  const std::optional<QString> group = GroupOf(path);
-  return group && Change([&](QVariantMap& entries) {
-           if (!HasEntries(entries, *group)) return;
-           while (HasEntries(entries, *group)) entries.erase(entries.lowerBound(*group + '/'));
-           // As in the registry, the key above stays, also when this was all it held.
-           const qsizetype slash = group->lastIndexOf(QLatin1Char('/'));
-           if (slash > 0) KeepKey(entries, group->left(slash));
-         });
+  return Change(GroupOf(path), [](QVariantMap& entries, const QString& group) {
+    if (!HasEntries(entries, group)) return;
+    entries.erase(entries.lowerBound(group + QLatin1Char('/')),
+                  entries.lowerBound(group + QLatin1Char('0')));
+    // As in the registry, the key above stays, also when this was all it held.
+    const qsizetype slash = group.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) KeepKey(entries, group.left(slash));
+  });
 }
 
 }  // namespace linkrake

@@ -1,13 +1,9 @@
 #pragma once
-// The per-user settings store: a tree of keys, each with string values, kept in one file of
-// QSettings' INI format. Key paths are backslash-separated and found ignoring the case of A-Z; a
-// key exists apart from its values; the value named "" is the key's default.
-//
-// A transaction reads the file once and, if its steps changed anything, writes it once at the end,
-// holding the store's lock throughout, so that programs running at the same time keep each other's
-// changes. Anything at the file's place that is no settings file is set aside as
-// "<file>.corrupt-<time>" and the store starts empty. A file that cannot be read reads as empty;
-// changes then fail, as they do for a read-only file (also for root) and for one that may not fit.
+// The per-user settings store: a tree of keys with string values in one file of QSettings' INI
+// format. Key paths are backslash-separated and found ignoring the case of A-Z; a key exists apart
+// from its values; the value named "" is the key's default. A transaction reads the file once and
+// writes it at most once, holding the store's lock throughout, so that programs running at the
+// same time keep each other's changes.
 #include <QLockFile>
 #include <QVariant>
 #include <chrono>
@@ -26,14 +22,11 @@ std::filesystem::path DefaultSettingsFolder();
 
 class SettingsStore {
  public:
-  static constexpr long kMaxFileSize = 1024 * 1024;
   // Long enough for another instance to finish a change, short enough that a wedged lock never
   // freezes the program: the change then fails and the caller reports it.
   static constexpr std::chrono::milliseconds kLockWait{5000};
 
-  // The store in DefaultSettingsFolder() as it is when the object is made.
-  SettingsStore() : SettingsStore(DefaultSettingsFolder()) {}
-  explicit SettingsStore(const std::filesystem::path& folder,
+  explicit SettingsStore(const std::filesystem::path& folder = DefaultSettingsFolder(),
                          std::chrono::milliseconds lockWait = kLockWait)
       : file_(folder / kSettingsFileName), lockWait_(lockWait) {}
 
@@ -50,9 +43,9 @@ class SettingsStore {
   // Also true when the key was not there; the key above it stays.
   bool DeleteTree(std::string_view path);
 
-  // Runs `steps` as one transaction (inside one under way: as part of it). False when their
-  // changes were not stored, or, without running them, when the lock stayed taken for the lock
-  // wait. With `writes` false the steps only look: no lock is waited for and changes fail.
+  // Runs `steps` as one transaction (inside one under way: as part of it). False when the changes
+  // they made could not be stored. With `writes` false the steps only look: no lock is waited for
+  // and changes fail, as they do when the lock stays taken for the lock wait.
   bool Transaction(const std::function<void()>& steps, bool writes = true) const;
 
  private:
@@ -60,7 +53,8 @@ class SettingsStore {
   Session Open(QLockFile& lock) const;
   bool Commit(Session& session) const;
   QVariantMap Entries() const;
-  bool Change(const std::function<void(QVariantMap&)>& edit);
+  bool Change(std::optional<QString> key,
+              const std::function<void(QVariantMap&, const QString&)>& edit);
 
   std::filesystem::path file_;
   std::chrono::milliseconds lockWait_;

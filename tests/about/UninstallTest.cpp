@@ -15,10 +15,8 @@
 #include "framework/MessageBox.h"
 #include "support/widgets/RecordingMessageBox.h"
 #include "registry/CAppProfile.h"
-#include "registry/ProductKeys.h"
 #include "registry/SettingsStore.h"
 #include "registry/CRegistryAccess.h"
-#include "registry/RecentUrlStore.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -49,8 +47,7 @@ class UninstallTest : public ::testing::Test {
     profile->AddToRecentFileList(kRecentFile);
     EXPECT_TRUE(profile->SaveStdProfileSettings());
     CRegistryAccess registry(Store());
-    RecentUrlStore urls(registry);
-    EXPECT_TRUE(urls.Save(kRecentAddress));
+    EXPECT_TRUE(SaveRecentUrl(registry, kRecentAddress));
     EXPECT_TRUE(Store().WriteValue(kOlderVersionKey, "", "kept"));
     EXPECT_TRUE(Store().WriteValue(kOtherProductKey, "x", "kept"));
     EXPECT_TRUE(Store().KeyExists(profile->AppRegistryKey()));
@@ -59,7 +56,7 @@ class UninstallTest : public ::testing::Test {
 
   std::vector<std::string> RecentAddresses() const {
     CRegistryAccess registry(Store());
-    return RecentUrlStore(registry).Load();
+    return LoadRecentUrls(registry);
   }
 
   testing::TempDir dir;

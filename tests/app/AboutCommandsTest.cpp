@@ -18,9 +18,8 @@
 #include "support/widgets/RecordingShell.h"
 #include "support/widgets/TopLevel.h"
 #include "product/Product.h"
-#include "registry/ProductKeys.h"
 #include "registry/SettingsStore.h"
-#include "registry/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
 #include "support/ScopedEnv.h"
 
 namespace linkrake::testing {

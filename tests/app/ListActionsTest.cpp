@@ -27,7 +27,6 @@
 #include "app/LinkListView.h"
 #include "support/widgets/RecordingShell.h"
 #include "registry/CRegistryAccess.h"
-#include "registry/RecentUrlStore.h"
 #include "res/ResourceIds.h"
 #include "sources/OpenUrlCommand.h"
 #include "support/LocalServer.h"
@@ -325,7 +324,7 @@ TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
   dlg.DoModal();
   CurrentOpenUrlSettings() = OpenUrlSettings();
   CRegistryAccess registry;
-  EXPECT_EQ(RecentUrlStore(registry).Load(), Texts{server.Url("/page")});
+  EXPECT_EQ(LoadRecentUrls(registry), Texts{server.Url("/page")});
 }
 
 }  // namespace

@@ -35,7 +35,6 @@
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
 #include "sources/OpenUrlCommand.h"
-#include "registry/RecentUrlStore.h"
 #include "support/ScopedEnv.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"

@@ -20,7 +20,6 @@
 #include "registry/SettingsStore.h"
 #include "res/ResourceIds.h"
 #include "registry/CRegistryAccess.h"
-#include "registry/RecentUrlStore.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -14,7 +14,7 @@
 
 #include "TempSettings.h"
 #include "registry/CAppProfile.h"
-#include "registry/ProductKeys.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 namespace {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QLockFile>
 #include <QSettings>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "registry/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 namespace {
@@ -25,12 +27,12 @@ using test::TempSettings;
 using Texts = std::vector<std::string>;
 Texts Load(const SettingsStore& store) {
   CRegistryAccess registry(store);
-  return RecentUrlStore(registry).Load();
+  return LoadRecentUrls(registry);
 }
 
 bool Save(const SettingsStore& store, const std::string& address) {
   CRegistryAccess registry(store);
-  return RecentUrlStore(registry).Save(address);
+  return SaveRecentUrl(registry, address);
 }
 
 // Entries 1 to 5 as they stand: the text of each, nothing for a missing one.
@@ -295,6 +297,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnwritableRow>& info) {
       return std::string(info.param.label);
     });
+
+TEST(RecentUrlStoreTest, WhileAnotherProgramHoldsTheLockAStoredAddressNeedsNoWriting) {
+  TempSettings temp;
+  Prepare(temp, {Url(1)});
+  QLockFile held(QString::fromStdString(temp.Store().LockFile().string()));
+  ASSERT_TRUE(held.tryLock(0));
+  const SettingsStore store(temp.Folder(), std::chrono::milliseconds(100));
+  EXPECT_EQ(Load(store), Texts{Url(1)});
+  EXPECT_TRUE(Save(store, "HTTP://U1.EXAMPLE/"));
+  // A new address needs the lock, which stays taken for longer than the wait.
+  EXPECT_FALSE(Save(store, Url(2)));
+  held.unlock();
+  EXPECT_EQ(Load(temp.Store()), Texts{Url(1)});
+}
 
 TEST(RecentUrlStoreTest, TwoProgramsRecordingAtOnceLoseNoAddress) {
   // Each round two programs record two addresses each into an empty store, all at once.

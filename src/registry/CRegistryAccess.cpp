@@ -1,4 +1,4 @@
-#include "registry/RecentUrlStore.h"
+#include "registry/CRegistryAccess.h"
 
 namespace linkrake {
 
@@ -6,15 +6,14 @@ std::string RecentUrlEntryKey(int n) {
   return std::string(kRecentUrlsKey) + "\\url " + std::to_string(n);
 }
 
-std::vector<std::string> RecentUrlStore::Load() {
+std::vector<std::string> LoadRecentUrls(CRegistryAccess& registry) {
   std::vector<std::string> entries;
-  registry_.Transaction(
+  registry.Transaction(
       [&] {
         for (int n = 1; n <= kRecentUrlCount; ++n) {
-          if (registry_.KeyExists(HKEY_CURRENT_USER, RecentUrlEntryKey(n))) {
-            entries.push_back(
-                registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), ""));
-          }
+          const std::string key = RecentUrlEntryKey(n);
+          if (registry.KeyExists(HKEY_CURRENT_USER, key))
+            entries.push_back(registry.ReadStringValue(HKEY_CURRENT_USER, key, ""));
         }
       },
       false);
@@ -25,22 +24,22 @@ std::vector<std::string> RecentUrlStore::Load() {
 // all five taken, entries 1..4 move to 2..5 (an unreadable one carrying "-1") and the address
 // takes entry 1. Another program recording its address at the same time must not take the same
 // free entry, so the changes are stored together at the end, or none of them.
-bool RecentUrlStore::Save(const std::string& address) {
+bool SaveRecentUrl(CRegistryAccess& registry, const std::string& address) {
   if (address.empty()) return true;
   bool saved = true;
-  const bool stored = registry_.Transaction([&] {
+  const bool stored = registry.Transaction([&] {
     for (int n = 1; n <= kRecentUrlCount; ++n) {
       const std::string key = RecentUrlEntryKey(n);
-      if (!registry_.KeyExists(HKEY_CURRENT_USER, key)) {
-        saved = registry_.WriteStringValue(HKEY_CURRENT_USER, key, "", address);
+      if (!registry.KeyExists(HKEY_CURRENT_USER, key)) {
+        saved = registry.WriteStringValue(HKEY_CURRENT_USER, key, "", address);
         return;
       }
-      if (registry_.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) return;
+      if (registry.ValueEquals(HKEY_CURRENT_USER, key, "", address, false)) return;
     }
     std::string carried = address;
     for (int n = 1; n <= kRecentUrlCount; ++n) {
-      std::string text = registry_.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
-      saved = registry_.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried);
+      std::string text = registry.ReadStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "");
+      saved = registry.WriteStringValue(HKEY_CURRENT_USER, RecentUrlEntryKey(n), "", carried);
       carried = std::move(text);
     }
   });
