@@ -1,6 +1,7 @@
 #pragma once
 // The registry access of the Open URL dialog, and the addresses last entered there, kept through
 // it in the per-user settings store.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,32 +21,39 @@ inline constexpr int kRecentUrlCount = 5;
 enum class RegistryRoot { CurrentUser };
 inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
 
-// The store through the four registry operations; each is a transaction of its own unless one is
-// under way. Stored values are C strings: what follows a NUL byte is not text.
-class CRegistryAccess : public SettingsStore {
+// The four registry operations over a settings store; each is a transaction of its own unless one
+// is under way. Stored values are C strings: what follows a NUL byte is not text.
+class CRegistryAccess {
  public:
-  explicit CRegistryAccess(SettingsStore store = SettingsStore())
-      : SettingsStore(std::move(store)) {}
+  explicit CRegistryAccess(SettingsStore store = SettingsStore()) : store_(std::move(store)) {}
   virtual ~CRegistryAccess() = default;
 
-  bool KeyExists(RegistryRoot, std::string path) const { return SettingsStore::KeyExists(path); }
+  bool KeyExists(RegistryRoot, std::string path) const { return store_.KeyExists(path); }
   // False when the value cannot be read. Without caseSensitive, A-Z count as equal to a-z.
   bool ValueEquals(RegistryRoot, std::string path, std::string name, std::string text,
                    bool caseSensitive) const {
-    const std::optional<std::string> stored = ReadValue(path, name);
+    const std::optional<std::string> stored = store_.ReadValue(path, name);
     return stored && (caseSensitive ? stored->c_str() == text
                                     : EqualsIgnoringAsciiCase(stored->c_str(), text));
   }
   // "-1" when the key or the value cannot be read.
   std::string ReadStringValue(RegistryRoot, std::string path, std::string name) const {
-    const std::optional<std::string> stored = ReadValue(path, name);
+    const std::optional<std::string> stored = store_.ReadValue(path, name);
     return stored ? stored->c_str() : "-1";
   }
   // Makes the key with every missing key above it. True when the value was stored (inside a
   // transaction: taken).
   bool WriteStringValue(RegistryRoot, std::string path, std::string name, std::string text) {
-    return WriteValue(path, name, text.c_str());
+    return store_.WriteValue(path, name, text.c_str());
   }
+  // Runs `steps` as one transaction of the store, so that several operations are taken together.
+  bool Transaction(const std::function<void()>& steps, bool writes = true) const {
+    return store_.Transaction(steps, writes);
+  }
+
+ private:
+  // Stands in for the registry of the current user.
+  SettingsStore store_;
 };
 
 // "<store key>\url N", N from 1 to kRecentUrlCount.
