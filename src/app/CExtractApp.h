@@ -3,7 +3,7 @@
 // runs the main dialog as the main window and writes the settings back when it has ended.
 #include <string>
 
-#include "registry/CAppProfile.h"
+#include "framework/CAppProfile.h"
 #include "registry/SettingsStore.h"
 
 namespace linkrake {

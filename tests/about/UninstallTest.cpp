@@ -14,7 +14,7 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "support/widgets/RecordingMessageBox.h"
-#include "registry/CAppProfile.h"
+#include "framework/CAppProfile.h"
 #include "registry/SettingsStore.h"
 #include "registry/CRegistryAccess.h"
 #include "support/ScopedEnv.h"

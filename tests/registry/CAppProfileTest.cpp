@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TempSettings.h"
-#include "registry/CAppProfile.h"
+#include "framework/CAppProfile.h"
 #include "registry/CRegistryAccess.h"
 
 namespace linkrake {

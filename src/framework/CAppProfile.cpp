@@ -1,4 +1,4 @@
-#include "registry/CAppProfile.h"
+#include "framework/CAppProfile.h"
 
 #include <algorithm>
 #include <filesystem>
