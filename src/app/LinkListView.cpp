@@ -93,8 +93,11 @@ ListKey KeyOf(const QKeyEvent& key) {
 
 }  // namespace
 
-LinkListView::LinkListView(const LinkList& links, QWidget* parent)
-    : QTreeView(parent), links_(links), model_(new Model(links, this)) {
+LinkListView::LinkListView(const LinkList& links, QWidget* parent, std::size_t copySlice)
+    : QTreeView(parent),
+      links_(links),
+      model_(new Model(links, this)),
+      copySlice_(std::max<std::size_t>(copySlice, 1)) {
   // A flat report that sorts nothing itself (the list keeps its order); rows of one height let
   // the view scroll millions of them.
   setRootIsDecorated(false);

@@ -22,7 +22,8 @@ class QMenuBar;
 namespace linkrake {
 
 // A row of a dialog's table: a child of ClientArea(), its id (IDC_STATIC for labels, frames and
-// pictures) and its place in dialog units. The rows' order is the tab and stacking order.
+// pictures) and its place in dialog units. The rows' order is the tab and stacking order; option
+// buttons in adjacent rows form one group.
 struct ControlPlace {
   QWidget* control;
   int id;
@@ -71,7 +72,6 @@ class CDialog : public QDialog {
   QMenu* GetSystemMenu() const { return systemMenu_; }
   QMenuBar* GetMenuBar() const { return menuBar_; }
   QWidget* ClientArea() const { return client_; }
-  const std::vector<QWidget*>& Controls() const { return controls_; }
 
   // Paints the dialog at once, without handling any user input in between.
   void UpdateWindow();
