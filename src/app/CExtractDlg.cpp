@@ -421,7 +421,6 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   const QString baseEdit = m_baseEdit->text();
   const QString excludeEdit = m_excludeEdit->text();
   const std::string base = m_strBase;
-  const std::string exclude = m_strExclude;
 
   m_searchButton->setEnabled(false);
   m_baseLabel->setText(QString());
@@ -450,7 +449,6 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
     m_baseEdit->setEnabled(baseEditEnabled);
     m_baseLabel->setText(label);
     m_strBase = base;
-    m_strExclude = exclude;
     m_baseEdit->setText(baseEdit);
     m_excludeEdit->setText(excludeEdit);
     UpdateWindow();

@@ -137,9 +137,9 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  if ((menuBar_ = menuBar)) {
-    menuBar_->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
-    layout->setMenuBar(menuBar_);
+  if (menuBar) {
+    menuBar->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
+    layout->setMenuBar(menuBar);
   }
   client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), baseUnits_).size());
   layout->addWidget(client_);

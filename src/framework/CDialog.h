@@ -70,7 +70,6 @@ class CDialog : public QDialog {
   // The window menu (Alt+Space, a right click on the background): Minimize for a main window,
   // then Close.
   QMenu* GetSystemMenu() const { return systemMenu_; }
-  QMenuBar* GetMenuBar() const { return menuBar_; }
   QWidget* ClientArea() const { return client_; }
 
   // Paints the dialog at once, without handling any user input in between.
@@ -94,7 +93,6 @@ class CDialog : public QDialog {
  private:
   QWidget* client_;
   QMenu* systemMenu_;
-  QMenuBar* menuBar_ = nullptr;
   std::vector<QWidget*> controls_;
   std::vector<int> ids_;
   DialogBaseUnits baseUnits_{};

@@ -30,7 +30,7 @@ void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action) {
 }
 
 QAction* MenuCommand(CExtractDlg& dlg, int id) {
-  for (QAction* action : dlg.GetMenuBar()->findChildren<QAction*>())
+  for (QAction* action : dlg.findChild<QMenuBar*>()->findChildren<QAction*>())
     if (action->data().toInt() == id) return action;
   return nullptr;
 }

@@ -320,7 +320,7 @@ class OpenUrlCommandTest : public ::testing::Test {
           break;
       }
     });
-    for (QAction* action : main.GetMenuBar()->findChildren<QAction*>())
+    for (QAction* action : main.findChild<QMenuBar*>()->findChildren<QAction*>())
       if (action->data().toInt() == ID_HTML_OPEN_URL) action->trigger();
   }
 

@@ -252,8 +252,8 @@ TEST(CDialog, AMainWindowHasAMinimiseBoxItsMenuAboveAndMinimizeInItsWindowMenu) 
   EXPECT_TRUE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(main.GetMenuBar(), menuBar);
-  EXPECT_EQ(dialog.GetMenuBar(), nullptr);
+  EXPECT_EQ(main.findChild<QMenuBar*>(), menuBar);
+  EXPECT_EQ(dialog.findChild<QMenuBar*>(), nullptr);
   main.adjustSize();
   EXPECT_EQ(main.ClientArea()->geometry().top(), menuBar->sizeHint().height());
 
