@@ -439,10 +439,8 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   if (ApplyBaseRule(m_strBase)) UpdateData(false);
   const std::string address = m_strBase;
 
-  const PageFetch fetch = FetchShowingProgress(
-      this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
-        return FetchPageIntoFile(reader, address, m_szTempPath, progress);
-      });
+  const PageFetch fetch =
+      FetchShowingProgress(this, reader, address, m_szTempPath, settings.progressDelay);
   if (fetch.cancelled) {
     // As if the command had not run; only the recent address stays recorded.
     m_searchButton->setEnabled(searchEnabled);

@@ -111,7 +111,6 @@ QPoint FrameOnScreen(const QRect& frame, const QRect& available) {
 CDialog::CDialog(QWidget* parent)
     : QDialog(parent), client_(new QWidget(this)), systemMenu_(new QMenu(this)) {
   client_->setFont(DialogFont());
-  baseUnits_ = BaseUnitsOf(client_->font());
   connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this), &QShortcut::activated, this,
           [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
   // The desktop keeps the real window menu to itself: a right click on the background offers
@@ -141,7 +140,8 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
     menuBar->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
     layout->setMenuBar(menuBar);
   }
-  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), baseUnits_).size());
+  const DialogBaseUnits units = BaseUnitsOf(client_->font());
+  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), units).size());
   layout->addWidget(client_);
 
   QButtonGroup* options = nullptr;
@@ -154,7 +154,7 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
     } else {
       options = nullptr;
     }
-    control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), baseUnits_));
+    control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), units));
     if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
       label->resize(label->pixmap().size());  // a picture keeps its own size
     } else if (label) {

@@ -95,7 +95,6 @@ class CDialog : public QDialog {
   QMenu* systemMenu_;
   std::vector<QWidget*> controls_;
   std::vector<int> ids_;
-  DialogBaseUnits baseUnits_{};
   bool running_ = false;
   bool ended_ = false;
   int endCode_ = IDCANCEL;
