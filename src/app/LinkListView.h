@@ -34,7 +34,6 @@ class LinkListView : public QTreeView {
   void Refresh();
 
  protected:
-  bool event(QEvent* event) override;
   // A link too long for the column shows whole in a tooltip.
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
