@@ -123,7 +123,6 @@ CExtractDlg::CExtractDlg(QWidget* parent)
   m_itemCountEdit->setReadOnly(true);
   m_itemCountEdit->setFrame(false);
   m_progress->setTextVisible(false);
-  m_progress->setRange(0, 100);
   m_progress->setValue(0);
   // Screen readers name each control after its label, and an icon after the program.
   m_baseLabel->setBuddy(m_baseEdit);  // the name follows the label when Open URL changes it

@@ -57,9 +57,8 @@ bool COpenUrlDlg::OnInitDialog() {
   CRegistryAccess registry;
   for (const std::string& address : RecentUrlStore(registry).Load())
     m_cbUrl->addItem(DisplayText(address));
-  // Adding the first item to an empty list selects it; the user starts from an empty field.
+  // Adding the first item selected it; with none current, the user starts from an empty field.
   m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(QString());
   return true;
 }
 

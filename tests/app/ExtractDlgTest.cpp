@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MainDialogDriver.h"
@@ -69,6 +70,11 @@ TEST_F(ExtractDlgTest, StartsWithTheControlsInTheirFirstStates) {
     EXPECT_TRUE(IsEnabled(d, IDC_EXCLUDE_EDIT));
     EXPECT_EQ(TextOf(d, IDC_EXCLUDE_EDIT), "");
     EXPECT_EQ(ListModel(d).rowCount(), 0);
+    // The bar starts empty, at 0 of 0 to 100, until a search sets its own range.
+    auto* bar = d.GetDlgItem<QProgressBar>(IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(std::make_tuple(bar->minimum(), bar->maximum(), bar->value()),
+              std::make_tuple(0, 100, 0));
     EXPECT_FALSE(d.windowIcon().isNull());
     // The temporary file sits in a private folder of this window's own inside the user's
     // temporary folder, which this test moved.
