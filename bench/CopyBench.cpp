@@ -3,10 +3,10 @@
 // turns of the event loop measured until the text is on the clipboard, for a few slice sizes.
 //
 //   linkrake_copy_bench [links=2000000]
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     qint64 longest = 0;
     total.start();
     sinceTurn.start();
-    // Ctrl+C, as the user copies the selection.
-    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QApplication::sendEvent(&view, &copy);
+    // The list's own Ctrl+C, as the user copies the selection.
+    for (QAction* action : view.actions())
+      if (action->shortcuts().contains(QKeySequence(QKeySequence::Copy))) action->trigger();
     longest = sinceTurn.elapsed();
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
