@@ -1,8 +1,9 @@
 // How long Ctrl+C on millions of links holds the window: a list of N generated links in the
-// real view with its actions, Copy all started, and the longest stretch between two turns of the
-// event loop measured until the text is on the clipboard, for a few slice sizes.
+// real view with its actions, all selected and Ctrl+C pressed, and the longest stretch between two
+// turns of the event loop measured until the text is on the clipboard, for a few slice sizes.
 //
 //   linkrake_copy_bench [links=2000000]
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -26,21 +27,21 @@ int main(int argc, char** argv) {
     links.InsertItem("http://www.example.org/section/" + std::to_string(i * 7919 % 1000003) +
                      "/page-" + std::to_string(i) + ".html");
   links.Sort();
-  linkrake::LinkListView view(links, nullptr);
-  view.SetColumn(true);
-  auto* actions = &view;
-
   std::printf("links %zu\n", count);
   const std::vector<std::size_t> slices = {count, linkrake::LinkListView::kCopySlice, 10'000};
   for (const std::size_t slice : slices) {
-    actions->SetCopySlice(slice);
+    linkrake::LinkListView view(links, nullptr, slice);
+    view.SetColumn(true);
+    view.selectAll();
     QApplication::clipboard()->clear();
     QElapsedTimer total;
     QElapsedTimer sinceTurn;
     qint64 longest = 0;
     total.start();
     sinceTurn.start();
-    actions->CopyAll();
+    // The list's own Ctrl+C, as the user copies the selection.
+    for (QAction* action : view.actions())
+      if (action->shortcuts().contains(QKeySequence(QKeySequence::Copy))) action->trigger();
     longest = sinceTurn.elapsed();
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
       sinceTurn.start();
     });
     turn.start(0);
-    while (actions->Copying()) QApplication::processEvents(QEventLoop::AllEvents);
+    // The busy pointer shows while the copy is built.
+    while (QApplication::overrideCursor()) QApplication::processEvents(QEventLoop::AllEvents);
     longest = std::max(longest, sinceTurn.elapsed());
     turn.stop();
     std::printf(

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "framework/AppName.h"
+#include "framework/DisplayText.h"
 #include "product/Product.h"
 #include "res/Icons.h"
 
@@ -16,6 +18,7 @@ CAboutDlg::CAboutDlg() : CDialog(nullptr), m_link(ClientArea()) {
   connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
   auto* icon = new QLabel(client);
   icon->setPixmap(LoadIconPixmap(IDR_MAINFRAME));
+  icon->setAccessibleName(DisplayText(AppName()));
   // The link is a stop of Tab after OK (a static text is none), so the keyboard reaches it.
   Place({"About Linkrake", 235, 55}, {{version, IDC_STATIC, 40, 10, 119, 8},
                                       {&m_link, IDC_LINK, 40, 25, 119, 8},

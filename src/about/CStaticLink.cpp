@@ -1,6 +1,6 @@
 #include "about/CStaticLink.h"
 
-#include <QKeyEvent>
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -12,7 +12,15 @@
 
 namespace linkrake {
 
-CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+CStaticLink::CStaticLink(QWidget* parent) : QLabel(parent) {
+  setFocusPolicy(Qt::TabFocus);
+  // Enter or Space opens the link it is on, not the dialog's default button.
+  auto* open = new QAction(this);
+  open->setShortcuts({Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space});
+  open->setShortcutContext(Qt::WidgetShortcut);
+  connect(open, &QAction::triggered, this, &CStaticLink::OnLinkClick);
+  addAction(open);
+}
 
 bool CStaticLink::CtlColor(QPainter& dc) {
   if (!pixmap().isNull()) return false;
@@ -69,16 +77,6 @@ void CStaticLink::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
   else if (std::exchange(pressed_, false) && rect().contains(event->position().toPoint()))
     OnLinkClick();
-}
-
-void CStaticLink::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  // Enter opens the link it is on, not the dialog's default button.
-  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space))
-    OnLinkClick();
-  else
-    QLabel::keyPressEvent(event);
 }
 
 }  // namespace linkrake

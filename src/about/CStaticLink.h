@@ -34,7 +34,6 @@ class CStaticLink : public QLabel {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool pressed_ = false;  // a left press began on the link and has not been released yet

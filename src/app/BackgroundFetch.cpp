@@ -127,30 +127,24 @@ class ProgressWindow : public QDialog {
 
 }  // namespace
 
-PageFetch FetchShowingProgress(QWidget* owner, const std::string& address,
-                               std::chrono::milliseconds progressDelay,
-                               const std::function<PageFetch(const DownloadProgressHook&)>& work) {
+PageFetch FetchShowingProgress(QWidget* owner, CUrlReader& reader, const std::string& address,
+                               const std::string& path, std::chrono::milliseconds progressDelay) {
   DownloadShared shared;
   PageFetch fetch;
+  QEventLoop wait;
   std::thread worker([&] {
-    fetch = work([&shared](const DownloadProgress& progress) {
+    fetch = FetchPageIntoFile(reader, address, path, [&shared](const DownloadProgress& progress) {
       shared.received = progress.received;
       return !shared.cancel;
     });
     shared.done = true;
+    // A quick download ends the wait before the progress window would show.
+    QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
   });
-
-  // A quick download ends before the progress window would show.
   {
     const HoldInput hold(shared);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (shared.done) loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(progressDelay, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer::singleShot(progressDelay, &wait, &QEventLoop::quit);
+    wait.exec();
   }
   if (!shared.done) {
     ProgressWindow progress(address, shared, owner);

@@ -4,7 +4,6 @@
 // received so far, and a Cancel button (Escape and the close box cancel too). It stays until
 // the download has really ended, so that nothing outlives the command that started it.
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "sources/OpenUrlCommand.h"
@@ -13,9 +12,8 @@ class QWidget;
 
 namespace linkrake {
 
-// Runs `work` and returns once it has ended, whichever way.
-PageFetch FetchShowingProgress(QWidget* owner, const std::string& address,
-                               std::chrono::milliseconds progressDelay,
-                               const std::function<PageFetch(const DownloadProgressHook&)>& work);
+// Downloads `address` into `path`; returns once the download has ended, whichever way.
+PageFetch FetchShowingProgress(QWidget* owner, CUrlReader& reader, const std::string& address,
+                               const std::string& path, std::chrono::milliseconds progressDelay);
 
 }  // namespace linkrake

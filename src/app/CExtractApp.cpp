@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "app/CExtractDlg.h"
 #include "framework/AppName.h"
@@ -24,6 +23,11 @@ std::string NameAfterExecutable() {
   return AppName();
 }
 
+// The key of the profile's section "Settings".
+std::string SettingsKey(const CAppProfile& profile) {
+  return profile.AppRegistryKey() + "\\" + CAppProfile::kSettingsSection;
+}
+
 }  // namespace
 
 // Where the file dialogs were last used, in the settings' section "Settings".
@@ -32,12 +36,8 @@ constexpr char kLastFileFolderEntry[] = "Last Folder";
 // Next to the settings, so that Uninstall finds it; never Qt's file shared by every program.
 constexpr char kFileDialogStateFolderName[] = "Linkrake file dialog";
 
-CExtractApp::CExtractApp() : CExtractApp(SettingsStore()) {
+CExtractApp::CExtractApp() : profile_(NameAfterExecutable(), store_) {
   SetFileDialogStateFolder((DefaultSettingsFolder() / kFileDialogStateFolderName).string());
-}
-
-CExtractApp::CExtractApp(SettingsStore store)
-    : store_(store), profile_(NameAfterExecutable(), std::move(store)) {
   currentApp = this;
 }
 
@@ -66,26 +66,19 @@ int CExtractApp::Run() {
   return 0;
 }
 
-std::string CExtractApp::SettingsKey() const {
-  const std::string key = profile_.AppRegistryKey();
-  return key.empty() ? key : key + "\\" + CAppProfile::kSettingsSection;
-}
-
 std::string CExtractApp::LastFileFolder() const {
-  const std::string key = SettingsKey();
   const std::string folder =
-      key.empty() ? key : store_.ReadValue(key, kLastFileFolderEntry).value_or("");
+      store_.ReadValue(SettingsKey(profile_), kLastFileFolderEntry).value_or("");
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) return {};
   return folder;
 }
 
 void CExtractApp::RememberFileFolder(const std::string& chosenPath) {
-  const std::string key = SettingsKey();
-  if (key.empty() || chosenPath.empty()) return;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(chosenPath, error);
-  if (error) return;
+  if (chosenPath.empty() || error) return;
+  const std::string key = SettingsKey(profile_);
   const std::string folder = absolute.lexically_normal().parent_path().string();
   if (store_.ReadValue(key, kLastFileFolderEntry) != folder)
     store_.WriteValue(key, kLastFileFolderEntry, folder);

@@ -12,8 +12,6 @@ class CExtractApp {
  public:
   // Settings in the user's store (the configuration folder, or wherever the process put it).
   CExtractApp();
-  // Settings in `store` (tests give a temporary folder's).
-  explicit CExtractApp(SettingsStore store);
   ~CExtractApp();
   CExtractApp(const CExtractApp&) = delete;
   CExtractApp& operator=(const CExtractApp&) = delete;
@@ -34,9 +32,6 @@ class CExtractApp {
   void RememberFileFolder(const std::string& chosenPath);
 
  private:
-  // The key of the section "Settings"; empty before the registry key is set.
-  std::string SettingsKey() const;
-
   SettingsStore store_;
   CAppProfile profile_;
 };

@@ -1,6 +1,5 @@
 #include "app/CExtractDlg.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,9 +34,9 @@
 #include "extract/BaseRule.h"
 #include "extract/LinkKinds.h"
 #include "extract/SearchInput.h"
+#include "framework/AppName.h"
 #include "framework/DisplayText.h"
 #include "framework/FileDialog.h"
-#include "framework/RadioGroupKeys.h"
 #include "framework/MessageBox.h"
 #include "output/LinkScheme.h"
 #include "output/SaveFilters.h"
@@ -112,7 +111,7 @@ CExtractDlg::CExtractDlg(QWidget* parent)
       m_baseEdit(new QLineEdit(ClientArea())),
       linkListView_(new LinkListView(m_linkList, ClientArea())),
       m_ftpRadio(NewRadio("ftp", ClientArea())),
-      m_hIcon(LoadIconResource(IDR_MAINFRAME)) {
+      m_hIcon(LoadIconPixmap(IDR_MAINFRAME)) {
   QWidget* client = ClientArea();
   auto* exitButton = new QPushButton(QStringLiteral("Exit"), client);
   auto* countLabel = new QLabel(QStringLiteral("Number of items:"), client);
@@ -124,13 +123,12 @@ CExtractDlg::CExtractDlg(QWidget* parent)
   m_itemCountEdit->setReadOnly(true);
   m_itemCountEdit->setFrame(false);
   m_progress->setTextVisible(false);
-  m_progress->setRange(0, 100);
   m_progress->setValue(0);
-  // One exclusive group: one Tab stop, the arrow keys within it.
-  auto* kinds = new QButtonGroup(client);
-  for (QRadioButton* radio : {m_ahrefRadio, m_httpRadio, m_ftpRadio, m_allRadio})
-    kinds->addButton(radio);
-  KeyboardRadioGroup(*kinds);
+  // Screen readers name each control after its label, and an icon after the program.
+  m_baseLabel->setBuddy(m_baseEdit);  // the name follows the label when Open URL changes it
+  countLabel->setBuddy(m_itemCountEdit);
+  m_excludeEdit->setAccessibleName(m_removeLinesCheck->text());
+  icon->setAccessibleName(DisplayText(AppName()));
 
   connect(m_searchButton, &QPushButton::clicked, this, &CExtractDlg::OnSearch);
   connect(exitButton, &QPushButton::clicked, this, &CExtractDlg::accept);
@@ -426,7 +424,6 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   const QString baseEdit = m_baseEdit->text();
   const QString excludeEdit = m_excludeEdit->text();
   const std::string base = m_strBase;
-  const std::string exclude = m_strExclude;
 
   m_searchButton->setEnabled(false);
   m_baseLabel->setText(QString());
@@ -445,17 +442,14 @@ void CExtractDlg::OpenAddress(const std::string& chosen) {
   if (ApplyBaseRule(m_strBase)) UpdateData(false);
   const std::string address = m_strBase;
 
-  const PageFetch fetch = FetchShowingProgress(
-      this, address, settings.progressDelay, [&](const DownloadProgressHook& progress) {
-        return FetchPageIntoFile(reader, address, m_szTempPath, progress);
-      });
+  const PageFetch fetch =
+      FetchShowingProgress(this, reader, address, m_szTempPath, settings.progressDelay);
   if (fetch.cancelled) {
     // As if the command had not run; only the recent address stays recorded.
     m_searchButton->setEnabled(searchEnabled);
     m_baseEdit->setEnabled(baseEditEnabled);
     m_baseLabel->setText(label);
     m_strBase = base;
-    m_strExclude = exclude;
     m_baseEdit->setText(baseEdit);
     m_excludeEdit->setText(excludeEdit);
     UpdateWindow();

@@ -49,13 +49,6 @@ class CExtractDlg : public CDialog, private ISearchEvents {
   explicit CExtractDlg(QWidget* parent = nullptr);
   ~CExtractDlg() override;
 
-  // The search results the list shows, and the state the commands share, for tests to read.
-  const LinkList& Links() const { return m_linkList; }
-  const std::string& InputPath() const { return m_strInputPath; }
-  const char* TempPath() const { return m_szTempPath; }
-  const std::string& Base() const { return m_strBase; }
-  const std::string& Exclude() const { return m_strExclude; }
-
   // true: the base location and exclusion edits into m_strBase and m_strExclude; false: both
   // members into both edits.
   bool UpdateData(bool saveAndValidate = true) override;

@@ -26,6 +26,7 @@ COpenUrlDlg::COpenUrlDlg(QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &COpenUrlDlg::reject);
   auto* prompt = new QLabel(
       QStringLiteral("Enter URL location or select a previous location on the list:"), client);
+  prompt->setBuddy(m_cbUrl);  // names the box for a screen reader
   Place({"Open URL...", 247, 63}, {{m_cbUrl, IDC_URL_COMBO, 7, 18, 233, 83},
                                    {ok, IDOK, 7, 42, 50, 14},
                                    {cancel, IDCANCEL, 190, 42, 50, 14},
@@ -55,9 +56,8 @@ bool COpenUrlDlg::OnInitDialog() {
   CRegistryAccess registry;
   for (const std::string& address : LoadRecentUrls(registry))
     m_cbUrl->addItem(DisplayText(address));
-  // Adding the first item to an empty list selects it; the user starts from an empty field.
+  // Adding the first item selected it; with none current, the user starts from an empty field.
   m_cbUrl->setCurrentIndex(-1);
-  m_cbUrl->setEditText(QString());
   return true;
 }
 

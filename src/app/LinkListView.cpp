@@ -1,6 +1,7 @@
 #include "app/LinkListView.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -77,24 +78,11 @@ class LinkListView::Model : public QAbstractTableModel {
   unsigned long long version_ = 0;
 };
 
-namespace {
-
-enum class ListKey { None, Menu, Enter, Copy };
-
-ListKey KeyOf(const QKeyEvent& key) {
-  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-  if ((key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-      (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
-    return ListKey::Menu;
-  if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier)
-    return ListKey::Enter;
-  return key.matches(QKeySequence::Copy) ? ListKey::Copy : ListKey::None;
-}
-
-}  // namespace
-
-LinkListView::LinkListView(const LinkList& links, QWidget* parent)
-    : QTreeView(parent), links_(links), model_(new Model(links, this)) {
+LinkListView::LinkListView(const LinkList& links, QWidget* parent, std::size_t copySlice)
+    : QTreeView(parent),
+      links_(links),
+      model_(new Model(links, this)),
+      copySlice_(std::max<std::size_t>(copySlice, 1)) {
   // A flat report that sorts nothing itself (the list keeps its order); rows of one height let
   // the view scroll millions of them.
   setRootIsDecorated(false);
@@ -113,6 +101,20 @@ LinkListView::LinkListView(const LinkList& links, QWidget* parent)
   header()->setSectionsClickable(false);
   header()->setStretchLastSection(false);
   connect(this, &QAbstractItemView::doubleClicked, this, &LinkListView::Open);
+  // The list's own keys while it has the focus (an item edited in place keeps them for its
+  // editor); Shift+F10 and the Menu key open its menu as a right click does.
+  const auto addKeys = [this](const QList<QKeySequence>& keys, auto handler) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+  };
+  addKeys(QKeySequence::keyBindings(QKeySequence::Copy), [this] { StartCopy(SelectedRanges()); });
+  addKeys({Qt::Key_Menu, Qt::SHIFT | Qt::Key_F10}, [this] {
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    contextMenuEvent(&menu);
+  });
   // A slice at every turn of the event loop, until the copy is whole.
   connect(&copyTimer_, &QTimer::timeout, this, &LinkListView::CopySlice);
 }
@@ -237,35 +239,14 @@ bool LinkListView::viewportEvent(QEvent* event) {
   return true;
 }
 
-bool LinkListView::event(QEvent* event) {
-  // The list's keys are claimed, so that neither the dialog's default button nor a shortcut
-  // takes them. While an item is edited in place its editor has the keys, not the view.
-  if (event->type() == QEvent::ShortcutOverride &&
-      KeyOf(*static_cast<QKeyEvent*>(event)) != ListKey::None) {
-    event->accept();
-    return true;
-  }
-  return QTreeView::event(event);
-}
-
 void LinkListView::keyPressEvent(QKeyEvent* event) {
-  switch (KeyOf(*event)) {
-    case ListKey::Menu: {
-      QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
-      contextMenuEvent(&menu);
-      return;
-    }
-    case ListKey::Copy:
-      StartCopy(SelectedRanges());
-      return;
-    case ListKey::Enter:
-      if (!currentIndex().isValid()) break;  // the dialog's default button takes it
-      Open(currentIndex());
-      return;
-    case ListKey::None:
-      break;
-  }
-  QTreeView::keyPressEvent(event);
+  // Enter opens the current link; without one it is the dialog's default button's.
+  const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                     (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (enter && currentIndex().isValid())
+    Open(currentIndex());
+  else
+    QTreeView::keyPressEvent(event);
 }
 
 void LinkListView::contextMenuEvent(QContextMenuEvent* event) {

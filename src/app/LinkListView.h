@@ -25,7 +25,7 @@ class LinkListView : public QTreeView {
   // How many links a copy takes in one go before it lets the window handle its events.
   static constexpr std::size_t kCopySlice = 50'000;
 
-  LinkListView(const LinkList& links, QWidget* parent);
+  LinkListView(const LinkList& links, QWidget* parent, std::size_t copySlice = kCopySlice);
   ~LinkListView() override;
 
   // Takes in the list as it is now, with or without its column.
@@ -33,15 +33,7 @@ class LinkListView : public QTreeView {
   // Takes in whatever changed in the list since the last refresh.
   void Refresh();
 
-  void CopyAll();
-  // Whether a copy is still being built.
-  bool Copying() const { return !copyRanges_.empty(); }
-  void SetCopySlice(std::size_t links) { copySlice_ = links > 0 ? links : 1; }
-  // The context menu, for the selection and the current item as they are now.
-  QMenu* MakeContextMenu(QWidget* parent);
-
  protected:
-  bool event(QEvent* event) override;
   // A link too long for the column shows whole in a tooltip.
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +45,11 @@ class LinkListView : public QTreeView {
   // Rows first to last, both included.
   using RowRanges = std::vector<std::pair<std::size_t, std::size_t>>;
 
+  // Whether a copy is still being built.
+  bool Copying() const { return !copyRanges_.empty(); }
+  void CopyAll();
+  // The context menu, for the selection and the current item as they are now.
+  QMenu* MakeContextMenu(QWidget* parent);
   RowRanges SelectedRanges() const;
   // Puts the rows' texts on the clipboard, one a line, as the list shows them; a new copy takes
   // the place of one still being built.
@@ -73,7 +70,7 @@ class LinkListView : public QTreeView {
   QString copyText_;
   unsigned long long copyVersion_ = 0;
   QTimer copyTimer_;
-  std::size_t copySlice_ = kCopySlice;
+  const std::size_t copySlice_;
 };
 
 }  // namespace linkrake

@@ -1,15 +1,12 @@
 #include "framework/CDialog.h"
 
-#include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -19,58 +16,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
-#include "framework/AppName.h"
 #include "framework/MainWindow.h"
+#include "framework/RadioGroupKeys.h"
 
 namespace linkrake {
 namespace {
 
 int Scale(int units, int base, int per) { return (units * base + per / 2) / per; }
 
-// How far `label` stands before `control` on its row or above it; INT_MAX elsewhere.
-int LabelDistance(const QRect& label, const QRect& control, QSize gap) {
-  const bool sameRow = label.top() <= control.bottom() && label.bottom() >= control.top();
-  if (sameRow && label.right() < control.left() && control.left() - label.right() <= gap.width())
-    return control.left() - label.right();
-  if (std::abs(label.left() - control.left()) <= gap.width() && label.bottom() < control.top() &&
-      control.top() - label.bottom() <= gap.height())
-    return control.top() - label.bottom();
-  return INT_MAX;
-}
-
 int Placed(int start, int size, int areaStart, int areaSize) {
   // The far edge first, so that a frame larger than the area keeps its near edge in it.
   return std::max(std::min(start, areaStart + areaSize - size), areaStart);
-}
-
-// An edit, a combo box, a list or a progress bar is named for a screen reader after the label
-// that stands at most `gap` pixels before it on its row or above it; an icon after the program.
-void NameControlsAfterLabels(const std::vector<QWidget*>& controls, QSize gap) {
-  for (QWidget* control : controls) {
-    if (auto* picture = qobject_cast<QLabel*>(control); picture && !picture->pixmap().isNull())
-      picture->setAccessibleName(QString::fromStdString(AppName()));
-    const bool textless = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
-                          qobject_cast<QAbstractItemView*>(control) ||
-                          qobject_cast<QProgressBar*>(control);
-    if (!textless || !control->accessibleName().isEmpty()) continue;
-    QWidget* nearest = nullptr;
-    int best = INT_MAX;
-    for (QWidget* candidate : controls) {
-      auto* label = qobject_cast<QLabel*>(candidate);
-      if (!(label && !label->text().isEmpty()) && !qobject_cast<QCheckBox*>(candidate)) continue;
-      if (const int d = LabelDistance(candidate->geometry(), control->geometry(), gap); d < best) {
-        best = d;
-        nearest = candidate;
-      }
-    }
-    if (auto* label = qobject_cast<QLabel*>(nearest))
-      label->setBuddy(control);  // the name then follows the label's text when it changes
-    else if (auto* box = qobject_cast<QCheckBox*>(nearest))
-      control->setAccessibleName(box->text().remove(QLatin1Char('&')));
-  }
 }
 
 // Moves the shown `window` wholly onto its screen; a title bar of the style's height is assumed
@@ -154,7 +111,6 @@ QPoint FrameOnScreen(const QRect& frame, const QRect& available) {
 CDialog::CDialog(QWidget* parent)
     : QDialog(parent), client_(new QWidget(this)), systemMenu_(new QMenu(this)) {
   client_->setFont(DialogFont());
-  baseUnits_ = BaseUnitsOf(client_->font());
   connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this), &QShortcut::activated, this,
           [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
   // The desktop keeps the real window menu to itself: a right click on the background offers
@@ -180,16 +136,25 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  if ((menuBar_ = menuBar)) {
-    menuBar_->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
-    layout->setMenuBar(menuBar_);
+  if (menuBar) {
+    menuBar->setNativeMenuBar(false);  // the menu belongs to the dialog's own frame
+    layout->setMenuBar(menuBar);
   }
-  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), baseUnits_).size());
+  const DialogBaseUnits units = BaseUnitsOf(client_->font());
+  client_->setFixedSize(MapDialogRect(QRect(0, 0, frame.cx, frame.cy), units).size());
   layout->addWidget(client_);
 
+  QButtonGroup* options = nullptr;
   for (const ControlPlace& row : table) {
     QWidget* control = row.control;
-    control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), baseUnits_));
+    // Option buttons in a row of the table are one group: one Tab stop, the arrow keys within.
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+      if (!options) options = new QButtonGroup(client_);
+      options->addButton(radio);
+    } else {
+      options = nullptr;
+    }
+    control->setGeometry(MapDialogRect(QRect(row.x, row.y, row.cx, row.cy), units));
     if (auto* label = qobject_cast<QLabel*>(control); label && !label->pixmap().isNull()) {
       label->resize(label->pixmap().size());  // a picture keeps its own size
     } else if (label) {
@@ -202,8 +167,8 @@ void CDialog::Place(const DialogFrame& frame, std::initializer_list<ControlPlace
     controls_.push_back(control);
     ids_.push_back(row.id);
   }
-  // A label stands up to a few units before or above the control it names.
-  NameControlsAfterLabels(controls_, MapDialogRect(QRect(0, 0, 6, 6), baseUnits_).size());
+  for (auto* group : client_->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+    KeyboardRadioGroup(*group);
   FitTextFont(*client_, controls_);
 }
 

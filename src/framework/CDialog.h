@@ -22,7 +22,8 @@ class QMenuBar;
 namespace linkrake {
 
 // A row of a dialog's table: a child of ClientArea(), its id (IDC_STATIC for labels, frames and
-// pictures) and its place in dialog units. The rows' order is the tab and stacking order.
+// pictures) and its place in dialog units. The rows' order is the tab and stacking order; option
+// buttons in adjacent rows form one group.
 struct ControlPlace {
   QWidget* control;
   int id;
@@ -69,9 +70,7 @@ class CDialog : public QDialog {
   // The window menu (Alt+Space, a right click on the background): Minimize for a main window,
   // then Close.
   QMenu* GetSystemMenu() const { return systemMenu_; }
-  QMenuBar* GetMenuBar() const { return menuBar_; }
   QWidget* ClientArea() const { return client_; }
-  const std::vector<QWidget*>& Controls() const { return controls_; }
 
   // Paints the dialog at once, without handling any user input in between.
   void UpdateWindow();
@@ -94,10 +93,8 @@ class CDialog : public QDialog {
  private:
   QWidget* client_;
   QMenu* systemMenu_;
-  QMenuBar* menuBar_ = nullptr;
   std::vector<QWidget*> controls_;
   std::vector<int> ids_;
-  DialogBaseUnits baseUnits_{};
   bool running_ = false;
   bool ended_ = false;
   int endCode_ = IDCANCEL;

@@ -27,9 +27,4 @@ std::string LoadResourceString(int id) {
 
 QPixmap LoadIconPixmap(int id) { return id == IDR_MAINFRAME ? QPixmap(icon128_xpm) : QPixmap(); }
 
-QIcon LoadIconResource(int id) {
-  QPixmap pixmap = LoadIconPixmap(id);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
-}
-
 }  // namespace linkrake

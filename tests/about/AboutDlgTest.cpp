@@ -37,7 +37,7 @@ TEST(AboutDlgTest, ShowsTheNameTheVersionTheLinkTheIconAndOk) {
   CAboutDlg about;
   kit.OnNextModal<CAboutDlg>([](CAboutDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "About Linkrake");
-    const std::vector<QWidget*>& controls = dialog.Controls();
+    const std::vector<QWidget*> controls = testing::PlacedControls(*dialog.ClientArea());
     ASSERT_EQ(controls.size(), 4u);
     EXPECT_EQ(testing::WidgetText(controls[0]), "Linkrake Version 2.2");
     ASSERT_EQ(controls[1], &dialog.m_link);

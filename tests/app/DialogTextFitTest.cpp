@@ -48,7 +48,7 @@ TEST(DialogTextFit, EveryTextOfTheThreeDialogsShowsWhole) {
     CAboutDlg about;
     COpenUrlDlg openUrl;
     for (const CDialog* dialog : std::initializer_list<const CDialog*>{&main, &about, &openUrl}) {
-      for (const QWidget* control : dialog->Controls()) {
+      for (const QWidget* control : testing::PlacedControls(*dialog->ClientArea())) {
         EXPECT_TRUE(TextFits(*control))
             << family.toStdString() << ", " << dialog->windowTitle().toStdString() << ": \""
             << testing::WidgetText(control) << "\" in " << control->width() << " px";

@@ -22,7 +22,7 @@ namespace {
 
 class ExtractAppTest : public ::testing::Test {
  protected:
-  SettingsStore Store() const { return SettingsStore(env.SettingsFolder()); }
+  SettingsStore Store() const { return SettingsStore(home.SettingsFolder()); }
   std::string ProfileKey() const { return "Software\\Morvane\\Linkrake\\2.2\\" + AppName(); }
   std::vector<std::string> StoredRecentFiles() const {
     std::vector<std::string> files;
@@ -36,7 +36,7 @@ class ExtractAppTest : public ::testing::Test {
   // Runs the whole application, choosing `commands` from the menu one after the other, then
   // File > Exit.
   void RunChoosing(const std::vector<int>& commands) {
-    CExtractApp app(Store());
+    CExtractApp app;
     OnMainDialog(env.kit, [&](CExtractDlg& d) {
       for (int command : commands) ChooseMenu(d, command);
       ChooseMenu(d, ID_FILE_EXIT);
@@ -45,7 +45,7 @@ class ExtractAppTest : public ::testing::Test {
   }
   // Runs the whole application, opening `paths` one after the other with File > Open.
   int RunOpening(const std::vector<std::string>& paths) {
-    CExtractApp app(Store());
+    CExtractApp app;
     OnMainDialog(env.kit, [&](CExtractDlg& d) {
       EXPECT_EQ(MainWindow(), &d);
       for (const std::string& path : paths) {
@@ -58,10 +58,11 @@ class ExtractAppTest : public ::testing::Test {
   }
 
   WindowFixture env;
+  ConfigHome home{env.dir.Path()};
 };
 
 TEST_F(ExtractAppTest, IsNamedAfterItsExecutable) {
-  CExtractApp app(Store());
+  CExtractApp app;
   EXPECT_EQ(AppName(),
             QFileInfo(QCoreApplication::arguments().first()).completeBaseName().toStdString());
   EXPECT_FALSE(AppName().empty());
@@ -116,7 +117,7 @@ TEST_F(ExtractAppTest, FileDialogsStartInTheLastFolderUsedAcrossRuns) {
 }
 
 TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {
-  CExtractApp app(Store());
+  CExtractApp app;
   QWidget* mainDialog = nullptr;
   OnMainDialog(env.kit, [&](CExtractDlg& d) {
     mainDialog = &d;
@@ -134,7 +135,7 @@ TEST_F(ExtractAppTest, MessageBoxesCarryTheNameAndBelongToTheMainDialog) {
 }
 
 TEST_F(ExtractAppTest, CancelledOpenAddsNothing) {
-  CExtractApp app(Store());
+  CExtractApp app;
   OnMainDialog(env.kit, [&](CExtractDlg& d) {
     env.files.Cancel();
     ChooseMenu(d, ID_FILE_OPEN);

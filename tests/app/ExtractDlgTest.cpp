@@ -13,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MainDialogDriver.h"
@@ -69,10 +70,15 @@ TEST_F(ExtractDlgTest, StartsWithTheControlsInTheirFirstStates) {
     EXPECT_TRUE(IsEnabled(d, IDC_EXCLUDE_EDIT));
     EXPECT_EQ(TextOf(d, IDC_EXCLUDE_EDIT), "");
     EXPECT_EQ(ListModel(d).rowCount(), 0);
+    // The bar starts empty, at 0 of 0 to 100, until a search sets its own range.
+    auto* bar = d.GetDlgItem<QProgressBar>(IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(std::make_tuple(bar->minimum(), bar->maximum(), bar->value()),
+              std::make_tuple(0, 100, 0));
     EXPECT_FALSE(d.windowIcon().isNull());
     // The temporary file sits in a private folder of this window's own inside the user's
     // temporary folder, which this test moved.
-    const std::filesystem::path temp = d.TempPath();
+    const std::filesystem::path temp = env.TempFilePath();
     EXPECT_EQ(temp.filename(), kTempFileName);
     EXPECT_EQ(temp.parent_path().parent_path(), env.dir.Path());
     EXPECT_TRUE(temp.parent_path().filename().string().starts_with("linkrake-")) << temp;
@@ -80,8 +86,7 @@ TEST_F(ExtractDlgTest, StartsWithTheControlsInTheirFirstStates) {
         std::filesystem::status(temp.parent_path()).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
     // The text member is not the edit's "-" until the next exchange.
-    EXPECT_EQ(d.Base(), "");
-    EXPECT_TRUE(d.InputPath().empty());
+    EXPECT_EQ(BaseMember(d), "");
   });
   EXPECT_TRUE(env.boxes.requests.empty());
 }
@@ -94,7 +99,6 @@ TEST_F(ExtractDlgTest, FileOpenCancelledChangesNothing) {
     EXPECT_FALSE(IsEnabled(d, IDC_SEARCH));
     EXPECT_FALSE(IsEnabled(d, IDC_BASE_EDIT));
     EXPECT_EQ(TextOf(d, IDC_BASE_EDIT), "-");
-    EXPECT_TRUE(d.InputPath().empty());
   });
 }
 
@@ -114,13 +118,16 @@ TEST_F(ExtractDlgTest, FileOpenTakesAnyNameAndReadiesTheSearch) {
     EXPECT_EQ(request.filters[2].description, "All files(*.*)");
     EXPECT_EQ(request.filters[2].pattern, "*.*");
 
-    EXPECT_EQ(d.InputPath(), missing);
     EXPECT_TRUE(IsEnabled(d, IDC_SEARCH));
     EXPECT_TRUE(IsEnabled(d, IDC_BASE_EDIT));
     EXPECT_EQ(TextOf(d, IDC_BASE_EDIT), kMakerSite);
     EXPECT_EQ(TextOf(d, IDC_BASE_LABEL), "Base location:");
     // Both edits are rewritten from their members.
     EXPECT_EQ(TextOf(d, IDC_EXCLUDE_EDIT), "");
+    // The search reads the file chosen, once it is there.
+    WriteFile(missing, "http://chosen.example/\r\n");
+    Click(d, IDC_SEARCH);
+    EXPECT_EQ(ShownLinks(d), Links{"http://chosen.example/"});
   });
 }
 
@@ -222,7 +229,6 @@ TEST_F(ExtractDlgTest, AnItemEditedInPlaceKeepsItsText) {
     editor->setText("http://changed.example/");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(ShownLinks(d), before);
-    EXPECT_EQ(std::string(d.Links().GetItemText(0)), before.front());
   });
 }
 
@@ -288,7 +294,7 @@ TEST_F(ExtractDlgTest, MissingInputEndsWithTheFailureAndKeepsTheCount) {
 
 TEST_F(ExtractDlgTest, ADownloadedPageCanBeSearchedOnce) {
   Run([&](CExtractDlg& d) {
-    const std::string temp = d.TempPath();
+    const std::string temp = env.TempFilePath();
     WriteFile(temp, "a link: http://once.example/\r\n");
     Open(d, temp);
     Click(d, IDC_SEARCH);
@@ -339,14 +345,16 @@ TEST_P(EndingTest, EndsAndRemovesTheTemporaryFile) {
   const EndCase& c = GetParam();
   std::string temp;
   int code = Run([&](CExtractDlg& d) {
-    temp = d.TempPath();
+    temp = env.TempFilePath();
     WriteFile(temp, "left by a download");
     TypeInto(d, IDC_EXCLUDE_EDIT, "typed");
     c.end(d);
     EXPECT_FALSE(d.IsRunning());
   });
   EXPECT_EQ(code, c.code);
-  EXPECT_EQ(dlg.Exclude(), c.readsBack ? "typed" : "");
+  dlg.GetDlgItem<QLineEdit>(IDC_EXCLUDE_EDIT)->clear();
+  dlg.UpdateData(false);
+  EXPECT_EQ(TextOf(dlg, IDC_EXCLUDE_EDIT), c.readsBack ? "typed" : "");
   ASSERT_FALSE(temp.empty());
   // The file and the folder that held it.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(temp).parent_path()));

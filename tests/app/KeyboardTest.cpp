@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MainDialogDriver.h"
+#include "support/widgets/WidgetText.h"
 #include "framework/AppName.h"
 #include "res/ResourceIds.h"
 
@@ -113,7 +114,7 @@ TEST_F(KeyboardTest, EveryControlHasAnAccessibleName) {
         {IDC_REMOVE_DUPS, "Remove duplicates"},
         {IDC_OPT_ALL, "All"}};
     for (const auto& [id, expected] : named) EXPECT_EQ(name(d.GetDlgItem(id)), expected) << id;
-    for (QWidget* control : d.Controls())
+    for (QWidget* control : PlacedControls(*d.ClientArea()))
       EXPECT_FALSE(name(control).empty()) << control->metaObject()->className();
     // The base edit's name follows its label, which Open URL changes.
     d.GetDlgItem<QLabel>(IDC_BASE_LABEL)->setText(QStringLiteral("URL location"));

@@ -82,10 +82,12 @@ TEST_F(ListActionsTest, BytesThatAreNotUtf8ShowAsLatin1AndStayAsTheyAre) {
     EXPECT_EQ(ShownLinks(d), (Texts{"http://latin.example/caf\xc3\xa9",
                                     "http://quote.example/\xe2\x80\x9cq\xe2\x80\x9d",
                                     "http://utf.example/caf\xc3\xa9"}));
-    ASSERT_EQ(d.Links().GetItemCount(), 3u);
-    EXPECT_EQ(d.Links().GetItemText(0), latin1);
-    EXPECT_EQ(d.Links().GetItemText(1), windows1252);
-    EXPECT_EQ(d.Links().GetItemText(2), utf8);
+    // Saved, they are the bytes the page had.
+    const std::string saved = env.dir.File("saved.txt");
+    env.files.Accept(saved, 1);
+    ChooseMenu(d, ID_FILE_SAVE_RESULTS);
+    EXPECT_EQ(ReadFileBytes(saved),
+              SaveContentOf({latin1, windows1252, utf8}, SaveFormat::PlainText, ""));
   });
 }
 
@@ -110,11 +112,15 @@ TEST_F(ListActionsTest, CtrlCCopiesTheSelectionOneALineAndCtrlASelectsAll) {
 
 TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
   WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListView* actions = d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
-    ASSERT_NE(actions, nullptr);
-    View(d).setCurrentIndex(Row(d, 2));
+    QTreeView& view = View(d);
+    view.setCurrentIndex(Row(d, 2));
     Select(d, {1});
-    std::unique_ptr<QMenu> menu(actions->MakeContextMenu(&d));
+    // A right click on the selected item keeps the current one where it was.
+    const QPoint at = view.visualRect(Row(d, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
     Texts texts;
     std::map<std::string, QAction*> byText;
     for (QAction* action : menu->actions()) {
@@ -136,42 +142,49 @@ TEST_F(ListActionsTest, TheContextMenuCopiesOpensAndSelects) {
     EXPECT_EQ(shell.opened, (Texts{"http://b.example/two"}));
     byText["Select a&ll"]->trigger();
     EXPECT_EQ(View(d).selectionModel()->selectedRows().size(), 4);
+    menu->close();
   });
 }
 
 // A copy of many links is built a slice at a time, from the event loop, so the window goes on
 // handling its events; the clipboard gets the text once it is whole.
 TEST_F(ListActionsTest, ALargeCopyIsBuiltInSlicesFromTheEventLoop) {
-  WithResults(kPage, [&](CExtractDlg& d) {
-    LinkListView& actions = *d.GetDlgItem<LinkListView>(IDC_LINK_LIST);
-    actions.SetCopySlice(1);
+  // A few links more than one slice takes; the busy pointer shows while the copy is built.
+  std::string page;
+  for (std::size_t i = 0; i < LinkListView::kCopySlice + 5; ++i)
+    page += "http://x.example/" + std::to_string(i) + "\r\n";
+  const auto copying = [] { return QApplication::overrideCursor() != nullptr; };
+  WithResults(page, [&](CExtractDlg& d) {
+    const Texts shown = ShownLinks(d);
+    ASSERT_EQ(shown.size(), LinkListView::kCopySlice + 5);
+    std::string all;
+    for (const std::string& link : shown) all += (all.empty() ? "" : "\n") + link;
     QTreeView& view = View(d);
     view.setFocus();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(actions.Copying());
+    EXPECT_TRUE(copying());
     EXPECT_EQ(Clipboard(), "before");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions.Copying(); }));
-    EXPECT_EQ(Clipboard(),
-              "ftp://f.example/file.zip\nhttp://a.example/one\nhttp://b.example/"
-              "two\njavascript:alert(1)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !copying(); }));
+    EXPECT_EQ(Clipboard(), all);
 
     // A new copy takes the place of one still being built.
-    actions.CopyAll();
-    ASSERT_TRUE(actions.Copying());
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(copying());
     Select(d, {1});
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_FALSE(actions.Copying());
+    EXPECT_FALSE(copying());
     QApplication::processEvents();
-    EXPECT_EQ(Clipboard(), "http://a.example/one");
+    EXPECT_EQ(Clipboard(), shown[1]);
 
     // A new search under a copy drops it: the clipboard keeps what it had.
     QApplication::clipboard()->setText(QStringLiteral("before"));
-    actions.CopyAll();
-    ASSERT_TRUE(actions.Copying());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(copying());
     Click(d, IDC_SEARCH);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actions.Copying(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !copying(); }));
     EXPECT_EQ(Clipboard(), "before");
   });
 }
@@ -304,14 +317,14 @@ TEST_F(DropTest, AFileIsOpenedAndAnAddressDownloadedAndRecorded) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
     ASSERT_TRUE(Drop(d, files));
-    EXPECT_EQ(d.InputPath(), file);
     EXPECT_TRUE(IsEnabled(d, IDC_SEARCH));
+    Click(d, IDC_SEARCH);
+    EXPECT_EQ(ShownLinks(d), Texts{"http://in-file.example/"});
 
     QMimeData address;
     address.setText(QString::fromStdString("  " + server.Url("/page") + "\n"));
     ASSERT_TRUE(Drop(d, address));
-    EXPECT_EQ(d.InputPath(), d.TempPath());
-    EXPECT_EQ(d.Base(), server.Url("/page"));
+    EXPECT_EQ(BaseMember(d), server.Url("/page"));
     Click(d, IDC_SEARCH);
     EXPECT_EQ(ShownLinks(d), Texts{"http://dropped.example/"});
 

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTreeView>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,7 +30,7 @@ void OnMainDialog(ModalTestKit& kit, std::function<void(CExtractDlg&)> action) {
 }
 
 QAction* MenuCommand(CExtractDlg& dlg, int id) {
-  for (QAction* action : dlg.GetMenuBar()->findChildren<QAction*>())
+  for (QAction* action : dlg.findChild<QMenuBar*>()->findChildren<QAction*>())
     if (action->data().toInt() == id) return action;
   return nullptr;
 }
@@ -88,6 +89,41 @@ std::vector<std::string> ShownLinks(CExtractDlg& dlg) {
   for (int row = 0; row < model.rowCount(); ++row)
     links.push_back(model.data(model.index(row, 0)).toString().toStdString());
   return links;
+}
+
+std::string SaveContentOf(const std::vector<std::string>& links, SaveFormat format,
+                          std::string_view base) {
+  LinkList list;
+  for (const std::string& link : links) list.InsertItem(link);
+  return BuildSaveContent(list, format, base);
+}
+
+std::string BaseMember(CExtractDlg& dlg) {
+  auto* base = dlg.GetDlgItem<QLineEdit>(IDC_BASE_EDIT);
+  auto* exclude = dlg.GetDlgItem<QLineEdit>(IDC_EXCLUDE_EDIT);
+  if (!base || !exclude) std::abort();
+  const QString shown = base->text();
+  const QString excluded = exclude->text();
+  dlg.UpdateData(false);
+  const std::string member = base->text().toUtf8().toStdString();
+  base->setText(shown);
+  exclude->setText(excluded);
+  return member;
+}
+
+std::vector<std::string> TempFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_directory() && entry.path().filename().string().starts_with("linkrake-"))
+      files.push_back((entry.path() / kTempFileName).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string WindowFixture::TempFilePath() const {
+  const std::vector<std::string> files = TempFilesIn(dir.Path());
+  if (files.size() != 1) std::abort();
+  return files.front();
 }
 
 WindowFixture::WindowFixture() { std::filesystem::create_directory(SettingsFolder()); }

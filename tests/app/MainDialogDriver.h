@@ -3,10 +3,13 @@
 // folder and settings folder, stand-ins for the file dialog and the message box, and a way to
 // act on the main dialog while it runs modally.
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/CExtractDlg.h"
+#include "output/SaveContent.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingFileDialog.h"
 #include "support/widgets/RecordingMessageBox.h"
@@ -38,6 +41,14 @@ void TypeInto(CExtractDlg& dlg, int controlId, const std::string& text);
 // The list view's model and the rows it shows.
 QAbstractItemModel& ListModel(CExtractDlg& dlg);
 std::vector<std::string> ShownLinks(CExtractDlg& dlg);
+// What saving a list that holds `links`, in their order, writes.
+std::string SaveContentOf(const std::vector<std::string>& links, SaveFormat format,
+                          std::string_view base);
+
+// m_strBase as an exchange towards the edits shows it; both edits are put back afterwards.
+std::string BaseMember(CExtractDlg& dlg);
+// The temporary download file of every window whose private folder is in `folder`, sorted.
+std::vector<std::string> TempFilesIn(const std::filesystem::path& folder);
 
 // One test's surroundings: a temporary folder that is the user's temporary folder (so the
 // dialog's temporary file lands in it) and holds the settings, with the file dialog and the
@@ -53,7 +64,8 @@ class WindowFixture {
   ModalTestKit kit;
 
   std::string SettingsFolder() const { return (dir.Path() / "settings").string(); }
-  std::string TempFilePath() const { return dir.File(kTempFileName); }
+  // The temporary download file of the one window running.
+  std::string TempFilePath() const;
 };
 
 }  // namespace linkrake::testing

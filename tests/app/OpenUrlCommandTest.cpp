@@ -29,6 +29,7 @@
 
 #include "app/CExtractDlg.h"
 #include "app/COpenUrlDlg.h"
+#include "MainDialogDriver.h"
 #include "support/widgets/WidgetText.h"
 #include "support/widgets/ModalTestKit.h"
 #include "support/widgets/RecordingMessageBox.h"
@@ -187,8 +188,7 @@ struct MainState {
   bool baseEditEnabled = false;
   std::string baseEdit;
   std::string label;
-  std::string base;
-  std::string inputPath;
+  std::string base;  // m_strBase
 
   bool operator==(const MainState&) const = default;
 };
@@ -196,7 +196,7 @@ struct MainState {
 std::ostream& operator<<(std::ostream& out, const MainState& s) {
   return out << "{search " << (s.searchEnabled ? "on" : "off") << ", base edit "
              << (s.baseEditEnabled ? "on" : "off") << " \"" << s.baseEdit << "\", label \""
-             << s.label << "\", base \"" << s.base << "\", input \"" << s.inputPath << "\"}";
+             << s.label << "\", base \"" << s.base << "\"}";
 }
 
 MainState StateOf(CExtractDlg& main) {
@@ -207,8 +207,7 @@ MainState StateOf(CExtractDlg& main) {
   s.baseEditEnabled = edit && edit->isEnabled();
   s.baseEdit = Text(edit);
   s.label = Text(main.GetDlgItem(IDC_BASE_LABEL));
-  s.base = main.Base();
-  s.inputPath = main.InputPath();
+  s.base = testing::BaseMember(main);
   return s;
 }
 
@@ -281,8 +280,11 @@ class OpenUrlCommandTest : public ::testing::Test {
   // window, which is closed afterwards.
   void RunMainWindow(const std::function<void(CExtractDlg&)>& body) {
     kit_.OnNextModal<CDialog>([](CDialog& about) { about.EndDialog(IDOK); });
+    const std::vector<std::string> others = testing::TempFilesIn(tempFolder_.Path());
     kit_.OnNextModal<CExtractDlg>([&](CExtractDlg& main) {
-      tempFile_ = main.TempPath();
+      // The one folder that was not there before this window.
+      for (const std::string& file : testing::TempFilesIn(tempFolder_.Path()))
+        if (std::find(others.begin(), others.end(), file) == others.end()) tempFile_ = file;
       body(main);
       main.EndDialog(IDOK);
     });
@@ -317,17 +319,14 @@ class OpenUrlCommandTest : public ::testing::Test {
           break;
       }
     });
-    for (QAction* action : main.GetMenuBar()->findChildren<QAction*>())
+    for (QAction* action : main.findChild<QMenuBar*>()->findChildren<QAction*>())
       if (action->data().toInt() == ID_HTML_OPEN_URL) action->trigger();
   }
 
   // Clicks the search button and gives back the links listed.
   static Texts Search(CExtractDlg& main) {
     QTest::mouseClick(main.GetDlgItem(IDC_SEARCH), Qt::LeftButton);
-    Texts links;
-    for (std::size_t i = 0; i < main.Links().GetItemCount(); ++i)
-      links.emplace_back(main.Links().GetItemText(i));
-    return links;
+    return testing::ShownLinks(main);
   }
 
   TempDir tempFolder_;
@@ -386,7 +385,7 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
     int ticksWhileFinished = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-      if (main.Base() == "Finished") ++ticksWhileFinished;
+      if (Text(main.GetDlgItem(IDC_BASE_EDIT)) == "Finished") ++ticksWhileFinished;
     });
     ticker.start(10);
     QElapsedTimer clock;
@@ -396,8 +395,7 @@ TEST_P(OpenUrlPageTest, OkFetchesThePageIntoTheTemporaryFileForTheSearch) {
     EXPECT_GT(ticksWhileFinished, 0);
 
     EXPECT_TRUE(boxes_.requests.empty()) << boxes_.requests.front().text;
-    EXPECT_EQ(StateOf(main),
-              (MainState{true, false, completed, "URL location", completed, TempFile()}));
+    EXPECT_EQ(StateOf(main), (MainState{true, false, completed, "URL location", completed}));
     EXPECT_EQ(ReadFileBytes(TempFile()), page.body);
     EXPECT_EQ(fs::status(TempFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -479,8 +477,7 @@ TEST_P(OpenUrlFailureTest, IsShownWithItsReasonAndWritesNothing) {
     EXPECT_TRUE(text.ends_with(")")) << text;
     EXPECT_GT(text.size(), failure.failure.size() + 3) << "no reason given: " << text;
     EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-    EXPECT_EQ(StateOf(main),
-              (MainState{false, true, completed, "URL location", completed, before.inputPath}));
+    EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(TempFile())));
     Texts shown = paints.texts;
     std::erase(shown, "-");
@@ -542,8 +539,7 @@ TEST_P(OpenUrlTempFileTest, ThatCannotBeWrittenIsReportedAndLeftAlone) {
               "Unable to create a temporary file.\nCheck if the disk is full.\nNo addresses can be "
               "found.");
     EXPECT_EQ(boxes_.requests[0].type, BoxType(BoxButtons::Ok, BoxIcon::Error));
-    EXPECT_EQ(StateOf(main),
-              (MainState{false, true, completed, "URL location", completed, before.inputPath}));
+    EXPECT_EQ(StateOf(main), (MainState{false, true, completed, "URL location", completed}));
     EXPECT_EQ(server_.Requests(), 1);
     EXPECT_EQ(ReadFileBytes(victim), "keep me\n");
     if (GetParam() == InTheWay::LinkToAnotherFile)
@@ -629,7 +625,7 @@ TEST_F(OpenUrlCommandTest, TheFocusComesBackToTheSearchButtonAfterADownload) {
     boxes_.requests.clear();
     QTest::keyClick(main.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(boxes_.Texts(), (Texts{"Done searching the file."}));
-    EXPECT_EQ(main.Links().GetItemText(0), "http://two.example/");
+    EXPECT_EQ(testing::ShownLinks(main), (Texts{"http://two.example/"}));
 
     // A failed download leaves the search off: the focus waits on the address, not on Exit.
     OpenUrl(main, "127.0.0.1:" + std::to_string(test::ClosedPort()) + "/page", CloseBy::Ok);
@@ -647,7 +643,7 @@ TEST_F(OpenUrlCommandTest, AfterARedirectTheBaseIsWhereThePageCameFrom) {
 
   RunMainWindow([&](CExtractDlg& main) {
     OpenUrl(main, server_.Address("/redir"), CloseBy::Ok);
-    EXPECT_EQ(StateOf(main), (MainState{true, false, landed, "URL location", landed, TempFile()}));
+    EXPECT_EQ(StateOf(main), (MainState{true, false, landed, "URL location", landed}));
     EXPECT_EQ(Search(main), (Texts{landed + "/rel/one.html"}));
   });
 }
@@ -758,7 +754,7 @@ TEST_F(OpenUrlCommandTest, TwoWindowsEachKeepTheirOwnPage) {
     std::string secondFile;
     // A second window opens, downloads and searches while the first one waits with its page.
     RunMainWindow([&](CExtractDlg& second) {
-      secondFile = second.TempPath();
+      secondFile = TempFile();
       OpenUrl(second, server_.Address("/b"), CloseBy::Ok);
       EXPECT_EQ(Search(second), (Texts{"http://b.example/"}));
     });

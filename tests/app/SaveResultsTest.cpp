@@ -78,7 +78,7 @@ TEST_P(SaveFormatTest, WritesTheListInTheChosenFormat) {
     const std::string written = env.dir.File(c.written);
     ASSERT_TRUE(std::filesystem::exists(written));
     const std::string base = c.format == SaveFormat::Html ? "typed & <base>" : "";
-    EXPECT_EQ(ReadFileBytes(written), BuildSaveContent(d.Links(), c.format, base));
+    EXPECT_EQ(ReadFileBytes(written), SaveContentOf(ShownLinks(d), c.format, base));
     if (std::string(c.typed) != c.written) {
       EXPECT_FALSE(std::filesystem::exists(env.dir.File(c.typed)));
     }
@@ -175,7 +175,7 @@ TEST_F(SaveResultsTest, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerIsTheUserO
       ChooseMenu(d, ID_FILE_SAVE_RESULTS);
       if (c.followed) {
         EXPECT_TRUE(env.boxes.requests.empty());
-        EXPECT_EQ(ReadFileBytes(real), BuildSaveContent(d.Links(), SaveFormat::PlainText, ""));
+        EXPECT_EQ(ReadFileBytes(real), SaveContentOf(ShownLinks(d), SaveFormat::PlainText, ""));
       } else {
         EXPECT_EQ(env.boxes.Texts(),
                   std::vector<std::string>{

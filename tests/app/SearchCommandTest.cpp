@@ -112,11 +112,11 @@ TEST_F(SearchCommandTest, AnInputThatCannotBeOpenedTakesTheFailureEnd) {
                                        std::pair{env.dir.Path().string(), true}}) {
       Search(d, listed);
       ASSERT_EQ(TextOf(d, IDC_ITEM_COUNT), "1");
-      std::ofstream(d.TempPath()) << "old page";
+      std::ofstream(env.TempFilePath()) << "old page";
       env.files.Accept(input);
       ChooseMenu(d, ID_FILE_OPEN);
       TypeInto(d, IDC_BASE_EDIT, "typed, not read");
-      const std::string base = d.Base();
+      const std::string base = BaseMember(d);
       env.boxes.requests.clear();
       Click(d, IDC_SEARCH);
       EXPECT_EQ(env.boxes.Texts(), Strings{"Unable to open selected file."}) << input;
@@ -124,8 +124,8 @@ TEST_F(SearchCommandTest, AnInputThatCannotBeOpenedTakesTheFailureEnd) {
       EXPECT_EQ(ListModel(d).rowCount(), 0);
       EXPECT_EQ(ListModel(d).columnCount(), 0);
       EXPECT_EQ(TextOf(d, IDC_ITEM_COUNT), "1");
-      EXPECT_TRUE(opens || d.Base() == base) << d.Base();
-      EXPECT_FALSE(std::filesystem::exists(d.TempPath()));
+      EXPECT_TRUE(opens || BaseMember(d) == base) << BaseMember(d);
+      EXPECT_FALSE(std::filesystem::exists(env.TempFilePath()));
     }
   });
 }
@@ -146,7 +146,7 @@ TEST_F(SearchCommandTest, BaseRuleIsShownInTheEdit) {
       ChooseMenu(d, ID_FILE_OPEN);
       TypeInto(d, IDC_BASE_EDIT, c.edit);
       Click(d, IDC_SEARCH);
-      EXPECT_EQ(d.Base(), c.base);
+      EXPECT_EQ(BaseMember(d), c.base);
       EXPECT_EQ(TextOf(d, IDC_BASE_EDIT), c.base);
       EXPECT_EQ(ShownLinks(d), Strings{std::string(c.base) + "/a.html"});
     }

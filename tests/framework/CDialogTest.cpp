@@ -231,18 +231,15 @@ TEST(CDialog, ControlsSitWhereTheTableSaysInTabAndStackingOrder) {
   EXPECT_EQ(dialog.GetDlgItem(kEditId), dialog.edit);
   EXPECT_EQ(dialog.GetDlgItem<QPushButton>(IDCANCEL), dialog.cancel);
   EXPECT_EQ(dialog.GetDlgItem(4242), nullptr);
-  EXPECT_EQ(dialog.Controls(),
-            (std::vector<QWidget*>{dialog.edit, dialog.ok, dialog.cancel, dialog.label}));
   EXPECT_EQ(dialog.edit->nextInFocusChain(), dialog.ok);
   EXPECT_EQ(dialog.ok->nextInFocusChain(), dialog.cancel);
+  EXPECT_EQ(dialog.cancel->nextInFocusChain(), dialog.label);
   // The first row lies on top: the client's children run from bottom to top.
   std::vector<QWidget*> bottomToTop;
   for (QObject* child : dialog.ClientArea()->children())
     if (auto* w = qobject_cast<QWidget*>(child)) bottomToTop.push_back(w);
   EXPECT_EQ(bottomToTop,
             (std::vector<QWidget*>{dialog.label, dialog.cancel, dialog.ok, dialog.edit}));
-  // The label before the edit names it.
-  EXPECT_EQ(dialog.label->buddy(), dialog.edit);
   EXPECT_EQ(dialog.windowTitle(), "Probe");
 }
 
@@ -255,8 +252,8 @@ TEST(CDialog, AMainWindowHasAMinimiseBoxItsMenuAboveAndMinimizeInItsWindowMenu) 
   EXPECT_TRUE(main.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(main.GetMenuBar(), menuBar);
-  EXPECT_EQ(dialog.GetMenuBar(), nullptr);
+  EXPECT_EQ(main.findChild<QMenuBar*>(), menuBar);
+  EXPECT_EQ(dialog.findChild<QMenuBar*>(), nullptr);
   main.adjustSize();
   EXPECT_EQ(main.ClientArea()->geometry().top(), menuBar->sizeHint().height());
 

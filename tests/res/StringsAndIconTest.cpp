@@ -54,9 +54,8 @@ TEST(Icons, MainFrameIconIs32By32AndTheOnlyOne) {
     for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
   EXPECT_LE(colours.size(), 17u);  // sixteen colours, and transparency
   EXPECT_GT(colours.size(), 1u);
-  EXPECT_FALSE(LoadIconResource(IDR_MAINFRAME).isNull());
   EXPECT_TRUE(LoadIconPixmap(129).isNull());
-  EXPECT_TRUE(LoadIconResource(0).isNull());
+  EXPECT_TRUE(LoadIconPixmap(0).isNull());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
   linkrake::CExtractApp theApp;
   OnMainDialog([&](linkrake::CExtractDlg& dlg) {
-    for (QAction* action : dlg.GetMenuBar()->findChildren<QAction*>())
+    for (QAction* action : dlg.findChild<QMenuBar*>()->findChildren<QAction*>())
       if (action->data().toInt() == linkrake::ID_FILE_OPEN) action->trigger();
     dlg.GetDlgItem<QPushButton>(linkrake::IDC_SEARCH)->click();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();

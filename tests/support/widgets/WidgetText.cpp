@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace linkrake::testing {
 
@@ -23,6 +24,14 @@ std::string WidgetText(const QWidget* control) {
   else if (control)
     text = control->windowTitle();
   return text.toUtf8().toStdString();
+}
+
+std::vector<QWidget*> PlacedControls(const QWidget& client) {
+  std::vector<QWidget*> controls;
+  for (QObject* child : client.children())
+    if (auto* widget = qobject_cast<QWidget*>(child)) controls.push_back(widget);
+  std::reverse(controls.begin(), controls.end());
+  return controls;
 }
 
 }  // namespace linkrake::testing
