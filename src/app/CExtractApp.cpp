@@ -23,11 +23,6 @@ std::string NameAfterExecutable() {
   return AppName();
 }
 
-// The key of the profile's section "Settings".
-std::string SettingsKey(const CAppProfile& profile) {
-  return profile.AppRegistryKey() + "\\" + CAppProfile::kSettingsSection;
-}
-
 }  // namespace
 
 // Where the file dialogs were last used, in the settings' section "Settings".
@@ -68,7 +63,8 @@ int CExtractApp::Run() {
 
 std::string CExtractApp::LastFileFolder() const {
   const std::string folder =
-      store_.ReadValue(SettingsKey(profile_), kLastFileFolderEntry).value_or("");
+      store_.ReadValue(profile_.Section(CAppProfile::kSettingsSection), kLastFileFolderEntry)
+          .value_or("");
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) return {};
   return folder;
@@ -78,7 +74,7 @@ void CExtractApp::RememberFileFolder(const std::string& chosenPath) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(chosenPath, error);
   if (chosenPath.empty() || error) return;
-  const std::string key = SettingsKey(profile_);
+  const std::string key = profile_.Section(CAppProfile::kSettingsSection);
   const std::string folder = absolute.lexically_normal().parent_path().string();
   if (store_.ReadValue(key, kLastFileFolderEntry) != folder)
     store_.WriteValue(key, kLastFileFolderEntry, folder);

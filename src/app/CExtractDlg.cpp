@@ -27,9 +27,9 @@
 
 #include "about/CAboutDlg.h"
 #include "about/HelpCommands.h"
+#include "app/BackgroundFetch.h"
 #include "app/CExtractApp.h"
 #include "app/COpenUrlDlg.h"
-#include "app/BackgroundFetch.h"
 #include "app/LinkListView.h"
 #include "extract/BaseRule.h"
 #include "extract/LinkKinds.h"

@@ -151,6 +151,7 @@ LinkListView::RowRanges LinkListView::SelectedRanges() const {
   }
   return merged;
 }
+
 void LinkListView::CopyAll() {
   if (links_.GetItemCount() > 0) StartCopy({{0, links_.GetItemCount() - 1}});
 }

@@ -33,10 +33,10 @@ class CAppProfile {
   // The exit processing: the section is emptied and the list written again, in one step. False
   // when the store could not be written.
   bool SaveStdProfileSettings();
-
- private:
+  // The key of one of the application's sections.
   std::string Section(const char* name) const { return AppRegistryKey() + "\\" + name; }
 
+ private:
   std::string appName_;
   SettingsStore store_;
   std::string registryKey_;
